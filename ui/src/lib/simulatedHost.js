@@ -1,0 +1,58 @@
+// Development stand-in for the native host, used only by `npm run dev` in a plain browser.
+
+const DEMO_UNITS = [
+  {
+    fpga_serial: 'SIM-DEMO-0001',
+    max_rhd: 512,
+    max_rhs: 32,
+    navro_serial: '1A2B3C4D',
+    navro_type: 'NAVRO Brisa',
+    rhd: 128,
+    rhs: 32
+  },
+  {
+    fpga_serial: 'SIM-DEMO-0002',
+    max_rhd: 0,
+    max_rhs: 0,
+    navro_serial: '',
+    navro_type: 'Unknown',
+    rhd: 0,
+    rhs: 0
+  },
+  {
+    fpga_serial: 'SIM-DEMO-0003',
+    max_rhd: 1024,
+    max_rhs: 128,
+    navro_serial: 'C0FFEE',
+    navro_type: 'NAVRO Tivra',
+    rhd: 1024,
+    rhs: 0
+  }
+];
+
+const BUILTINS = {
+  'builtin:app.version': '0.1.3',
+  'builtin:app.name': 'Fenwir Tessaro',
+  'builtin:os.arch': 'x86_64',
+  'builtin:os.platform': 'linux',
+  'builtin:os.version': '12',
+  'builtin:os.type': 'Linux',
+  'builtin:os.tempdir': '/tmp'
+};
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * @param {string} command
+ * @param {Record<string, unknown>} _args
+ */
+export async function simulatedInvoke(command, _args) {
+  if (Object.hasOwn(BUILTINS, command)) return BUILTINS[command];
+  if (command.startsWith('plugin:')) throw `plugin command ${command} refused`;
+  if (command === 'device_list') {
+    // The real inventory waits 1 s before it enumerates.
+    await sleep(1000);
+    return structuredClone(DEMO_UNITS);
+  }
+  throw `command ${command} not found`;
+}

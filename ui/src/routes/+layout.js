@@ -1,0 +1,3 @@
+// A static page that builds itself on the client.
+export const prerender = true;
+export const ssr = false;
