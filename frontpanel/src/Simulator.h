@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+
+namespace fpsim {
+
+// The state behind every FrontPanel handle of the process. FrontPanel may be
+// called from several threads, so all state sits behind one mutex; simulated
+// delays sleep outside it.
+class Simulator {
+public:
+    using Handle = void*;
+
+    static Simulator& instance();
+
+    Handle construct();
+    void destruct(Handle h);
+
+    int device_count(Handle h);
+    int device_list_model(Handle h, int index);
+    void device_list_serial(Handle h, int index, char* buffer);
+
+    int open_by_serial(Handle h, const char* serial);
+    int reset_fpga(Handle h);
+    int configure_fpga(Handle h, const char* path);
+    int is_frontpanel_enabled(Handle h);
+
+    int set_wire_in(Handle h, int address, std::uint32_t value, std::uint32_t mask);
+    int update_wire_ins(Handle h);
+    int update_wire_outs(Handle h);
+    std::uint32_t wire_out(Handle h, int address);
+    int activate_trigger_in(Handle h, int address, int bit);
+
+    // No block size: a plain transfer.
+    long write_pipe(Handle h, int address, std::optional<int> block_size, long length, const unsigned char* data);
+    long read_pipe(Handle h, int address, std::optional<int> block_size, long length, unsigned char* data);
+
+    int live_objects();
+    int open_modules();
+    int peak_open_modules();
+    bool double_open_seen();
+    void reset_counters();
+    std::string call_log();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Object {
+        int id = 0;
+        std::vector<ModuleSpec> listed;  // the last enumeration
+        std::optional<ModuleSpec> module;  // the open module
+        bool loaded = false;  // a design from a file runs in the FPGA
+        Clock::time_point loaded_at;
+        std::array<std::uint32_t, 0x20> wire_ins{};
+        std::array<std::uint32_t, 0x20> wire_outs{};
+    };
+
+    Object* find(Handle h);
+    void log(const Object& o, const std::string& call);
+    void close(Object& o);
+    long pipe(Handle h, bool in, int address, std::optional<int> block_size, long length,
+              const unsigned char* source, unsigned char* target);
+
+    std::mutex mutex_;
+    std::map<Handle, std::unique_ptr<Object>> objects_;
+    int next_id_ = 1;
+    int open_modules_ = 0;
+    int peak_open_modules_ = 0;
+    bool double_open_seen_ = false;
+    std::deque<std::string> log_;  // the most recent calls only, so a long run stays small
+};
+
+}  // namespace fpsim

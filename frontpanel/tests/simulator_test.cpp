@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SimFixtures.h"
+#include "okFrontPanelSim.h"
+
+namespace {
+
+using simtest::Scenario;
+using simtest::TempDir;
+
+class SimulatorTest : public testing::Test {
+protected:
+    void SetUp() override { okFrontPanelSim_Reset(); }
+    void TearDown() override {
+        EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
+        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+    }
+
+    // Owns one FrontPanel handle for a test.
+    struct Panel {
+        okFrontPanel_HANDLE h = okFrontPanel_Construct();
+        ~Panel() { okFrontPanel_Destruct(h); }
+        std::string serial(int index) const {
+            char buffer[OK_MAX_SERIALNUMBER_LENGTH + 4];
+            std::fill(std::begin(buffer), std::end(buffer), 'x');
+            okFrontPanel_GetDeviceListSerial(h, index, buffer);
+            return buffer;
+        }
+    };
+
+    TempDir dir;
+    const std::string bit = dir.write("design.bit", "bits").string();
+};
+
+TEST_F(SimulatorTest, ScenarioValuesAndDefaultsReachTheInterface) {
+    Scenario scenario(R"({"modules": [
+        {"serial": "ABCDEFGHIJKLMN", "model": 7},
+        {"wire_outs": {"0x31": 134349056, "0x32": "0x1A2B3C4D", "3F": "ffffffff"}}
+    ]})");
+    Panel p;
+    ASSERT_EQ(okFrontPanel_GetDeviceCount(p.h), 2);
+    EXPECT_EQ(okFrontPanel_GetDeviceListModel(p.h, 0), 7);
+    EXPECT_EQ(p.serial(0), "ABCDEFGHIJ");  // cut to what the 11-byte buffer holds
+    EXPECT_EQ(okFrontPanel_GetDeviceListModel(p.h, 1), ok_brdXEM7310A75);
+    const std::string healthy = p.serial(1);
+    EXPECT_FALSE(healthy.empty());
+
+    EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "ABCDEFGHIJ"), ok_NoError);
+    ASSERT_EQ(okFrontPanel_OpenBySerial(p.h, healthy.c_str()), ok_NoError);
+    EXPECT_EQ(okFrontPanelSim_OpenModules(), 1);  // reopening closed the first
+    ASSERT_EQ(okFrontPanel_ConfigureFPGA(p.h, bit.c_str()), ok_NoError);
+    EXPECT_EQ(okFrontPanel_IsFrontPanelEnabled(p.h), 1);
+    ASSERT_EQ(okFrontPanel_UpdateWireOuts(p.h), ok_NoError);
+    EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x22), 0u);
+    EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x31), 0x08020100u);
+    EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x32), 0x1A2B3C4Du);
+    EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x3F), 0xFFFFFFFFu);
+}
+
+TEST_F(SimulatorTest, DeviceCountOverridesTheEnumeration) {
+    Scenario scenario(R"({"device_count": -1, "modules": [{"serial": "A1"}]})");
+    {
+        Panel p;
+        EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), -1);
+    }
+    scenario.rewrite(R"({"device_count": 3, "modules": [{"serial": "A1"}]})");
+    Panel p;
+    EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 3);
+    EXPECT_EQ(p.serial(0), "A1");
+    EXPECT_EQ(okFrontPanel_GetDeviceListModel(p.h, 2), 0);  // nothing behind the index
+    EXPECT_EQ(p.serial(2), "");
+}
+
+TEST_F(SimulatorTest, ScenarioIsReadAtEveryEnumeration) {
+    Scenario scenario(R"({"modules": [{"serial": "A1"}]})");
+    Panel p;
+    EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 1);
+    scenario.rewrite(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}]})");
+    EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 2);
+    scenario.rewrite(R"({"modules": []})");
+    EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "B2"), okSim_Failed);  // detached since the enumeration
+}
+
+TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing) {
+    const struct {
+        const char* json;
+        const char* fault;
+    } cases[] = {
+        {R"({"modules": [)", "parse error"},
+        {R"([1, 2])", "top level"},
+        {R"({"modules": {"serial": "A"}})", "modules: expected an array"},
+        {R"({"modules": [{"model": "43"}]})", "modules[0].model: expected an integer"},
+        {R"({"modules": [{"opens": 1}]})", "modules[0].opens"},
+        {R"({"modules": [{"wire_outs": {"0x31": "0xZZ"}}]})", "modules[0].wire_outs.0x31"},
+        {R"({"modules": [{"wire_outs": {"0x31": "0x100000000"}}]})", "modules[0].wire_outs.0x31"},
+        {R"({"modules": [{"wire_outs": {"0x31": -1}}]})", "modules[0].wire_outs.0x31"},
+        {R"({"modules": [{"wire_outs": {"0x10": 1}}]})", "not a wire-out address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Scenario scenario(c.json);
+        Panel p;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 0);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find(scenario.file().string()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.fault), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+
+    ::setenv("TESSARO_FRONTPANEL_SIM", (dir.path() / "absent.json").c_str(), 1);
+    Panel p;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 0);
+    const std::string message = testing::internal::GetCapturedStderr();
+    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    EXPECT_NE(message.find("absent.json"), std::string::npos) << message;
+}
+
+TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario) {
+    Scenario scenario(R"({"modules": [{"serial": "GOOD"}, {"serial": "REJECTS", "configure_result": -7},
+                                      {"serial": "NOHOST", "frontpanel_enabled": false}]})");
+    const std::string empty = dir.write("empty.bit", "").string();
+    const std::string missing = (dir.path() / "missing.bit").string();
+    const struct {
+        const char* serial;
+        const std::string& file;
+        int result;
+        int enabled;
+    } cases[] = {
+        {"GOOD", bit, ok_NoError, 1},
+        {"GOOD", missing, okSim_FileError, 0},
+        {"GOOD", empty, okSim_InvalidBitstream, 0},
+        {"GOOD", dir.path().string(), okSim_InvalidBitstream, 0},
+        {"REJECTS", bit, -7, 0},
+        {"REJECTS", missing, okSim_FileError, 0},
+        {"NOHOST", bit, ok_NoError, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.serial) + " " + c.file);
+        Panel p;
+        ASSERT_EQ(okFrontPanel_OpenBySerial(p.h, c.serial), ok_NoError);
+        EXPECT_EQ(okFrontPanel_ConfigureFPGA(p.h, c.file.c_str()), c.result);
+        EXPECT_EQ(okFrontPanel_IsFrontPanelEnabled(p.h), c.enabled);
+    }
+    Panel closed;
+    EXPECT_EQ(okFrontPanel_ConfigureFPGA(closed.h, bit.c_str()), okSim_DeviceNotOpen);
+}
+
+TEST_F(SimulatorTest, McuStatusIsBusyForItsTimeAndSnapshotsHoldTillRefreshed) {
+    Scenario scenario(R"({"modules": [{"serial": "SLOW", "mcu_busy_ms": 200}]})");
+    Panel p;
+    ASSERT_EQ(okFrontPanel_OpenBySerial(p.h, "SLOW"), ok_NoError);
+    ASSERT_EQ(okFrontPanel_ConfigureFPGA(p.h, bit.c_str()), ok_NoError);
+    ASSERT_EQ(okFrontPanel_UpdateWireOuts(p.h), ok_NoError);
+    EXPECT_NE(okFrontPanel_GetWireOutValue(p.h, 0x22), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(okFrontPanel_GetWireOutValue(p.h, 0x22), 0u);  // still the old snapshot
+    ASSERT_EQ(okFrontPanel_UpdateWireOuts(p.h), ok_NoError);
+    EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x22), 0u);
+}
+
+TEST_F(SimulatorTest, CountsObjectsAndOpenModulesAndSeesDoubleOpens) {
+    Scenario scenario(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}, {"serial": "OFF", "opens": false}]})");
+    {
+        Panel a, b;
+        EXPECT_EQ(okFrontPanelSim_LiveObjects(), 2);
+        EXPECT_EQ(okFrontPanel_OpenBySerial(a.h, "OFF"), okSim_Failed);
+        EXPECT_EQ(okFrontPanel_OpenBySerial(a.h, "ABSENT"), okSim_Failed);
+        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+        ASSERT_EQ(okFrontPanel_OpenBySerial(a.h, "A1"), ok_NoError);
+        ASSERT_EQ(okFrontPanel_OpenBySerial(b.h, "B2"), ok_NoError);
+        EXPECT_EQ(okFrontPanelSim_OpenModules(), 2);
+        EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
+        // FrontPanel does not know better than to open it again; the simulator notes it.
+        ASSERT_EQ(okFrontPanel_OpenBySerial(b.h, "A1"), ok_NoError);
+        EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 1);
+        EXPECT_EQ(okFrontPanelSim_PeakOpenModules(), 2);
+    }
+    EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
+    EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+    okFrontPanelSim_Reset();
+    EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
+    EXPECT_EQ(okFrontPanelSim_PeakOpenModules(), 0);
+    EXPECT_TRUE(simtest::calls().empty());
+}
+
+TEST_F(SimulatorTest, CallLogNamesTheObjectAndArguments) {
+    Scenario scenario(R"({"modules": [{"serial": "A1"}]})");
+    {
+        Panel p;
+        okFrontPanel_OpenBySerial(p.h, "A1");
+        okFrontPanel_SetWireInValue(p.h, 0x01, 0x00FF, 0x00FF);
+        okFrontPanel_SetWireInValue(p.h, 0x01, 0xAB00, 0xFF00);
+        okFrontPanel_SetWireInValue(p.h, 0x01, 0xFFFF0000, 0);  // masked out entirely
+        okFrontPanel_UpdateWireIns(p.h);
+    }
+    const auto log = simtest::calls();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(simtest::calls_of(log.front().object, true),
+              (std::vector<std::string>{"okFrontPanel_Construct()", "okFrontPanel_OpenBySerial(A1)",
+                                        "okFrontPanel_SetWireInValue(0x01,0x000000FF,0x000000FF)",
+                                        "okFrontPanel_SetWireInValue(0x01,0x0000AB00,0x0000FF00)",
+                                        "okFrontPanel_SetWireInValue(0x01,0xFFFF0000,0x00000000)",
+                                        "okFrontPanel_UpdateWireIns(0x01=0x0000ABFF)", "okFrontPanel_Destruct()"}));
+}
+
+TEST_F(SimulatorTest, ManyThreadsKeepTheCountsRight) {
+    Scenario scenario(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}]})");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 25; ++i) {
+                Panel p;
+                okFrontPanel_GetDeviceCount(p.h);
+                okFrontPanel_OpenBySerial(p.h, t % 2 ? "A1" : "B2");
+                okFrontPanel_UpdateWireOuts(p.h);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
+    EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+    EXPECT_LE(okFrontPanelSim_PeakOpenModules(), 4);
+}
+
+TEST_F(SimulatorTest, DemonstrationSetWhenNoScenarioIsNamed) {
+    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    Panel p;
+    const int count = okFrontPanel_GetDeviceCount(p.h);
+    int navro = 0, opening = 0, foreign = 0;
+    for (int i = 0; i < count; ++i) {
+        if (okFrontPanel_GetDeviceListModel(p.h, i) != ok_brdXEM7310A75) {
+            ++foreign;
+            continue;
+        }
+        ++navro;
+        Panel unit;
+        if (okFrontPanel_OpenBySerial(unit.h, p.serial(i).c_str()) == ok_NoError) ++opening;
+    }
+    EXPECT_EQ(navro, 3);
+    EXPECT_EQ(opening, 2);
+    EXPECT_EQ(foreign, 1);
+}
+
+}  // namespace

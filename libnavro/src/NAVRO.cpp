@@ -1,0 +1,33 @@
+#include "navro/NAVRO.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace navro {
+namespace {
+
+constexpr unsigned int mcu_status = 0x22;  // 0: idle
+constexpr unsigned int config_address = 0x31;
+constexpr unsigned int serial_address = 0x32;
+constexpr std::chrono::nanoseconds poll_interval{50'000'000};
+constexpr std::chrono::nanoseconds idle_limit{3'000'000'000};
+
+}  // namespace
+
+NAVRO::NAVRO(std::unique_ptr<Device> device) : device_(std::move(device)) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (;;) {
+        device_->read_registers();
+        if (device_->get_register(mcu_status) == 0) break;
+        std::this_thread::sleep_for(poll_interval);
+        if (std::chrono::steady_clock::now() - t0 > idle_limit) throw std::runtime_error("MCU is not idle");
+    }
+    device_->read_registers();
+    serial_word_ = device_->get_register(serial_address);
+    config_word_ = device_->get_register(config_address);
+}
+
+NAVRO::~NAVRO() { device_.reset(); }
+
+}  // namespace navro

@@ -1,0 +1,141 @@
+#include "navro/inventory.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "SimFixtures.h"
+#include "navro/detail/inventory.h"
+#include "okFrontPanelSim.h"
+
+namespace {
+
+using navro::NAVROInfo;
+using simtest::Scenario;
+using Units = std::vector<NAVROInfo>;
+using namespace std::chrono_literals;
+
+NAVROInfo placeholder(const std::string& serial) { return {"Unknown", serial, "", 0, 0, 0, 0}; }
+
+class InventoryTest : public testing::Test {
+protected:
+    void SetUp() override { okFrontPanelSim_Reset(); }
+    // Whatever happened, nothing stays open and no module was ever open twice.
+    void TearDown() override {
+        EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
+        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+        EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
+        EXPECT_LE(okFrontPanelSim_PeakOpenModules(), 1);
+    }
+
+    Units inventory(const std::string& resource_path) { return navro::detail::get_navro_info(resource_path, 0ns); }
+
+    simtest::TempDir resources;
+    const std::filesystem::path bit = resources.write(navro::fpga_file_name, "bits");
+};
+
+TEST_F(InventoryTest, DecodesIdentityWords) {
+    const struct {
+        std::uint32_t config_word;
+        std::uint32_t serial_word;
+        NAVROInfo expected;
+    } cases[] = {
+        {0x08020100, 0x1A2B3C4D, {"NAVRO Brisa", "U0", "1A2B3C4D", 128, 32, 512, 32}},
+        {0x03000100, 0x0ABCDEF0, {"NAVRO Brisa", "U1", "ABCDEF0", 48, 0, 512, 32}},
+        {0x20080200, 0x00000000, {"NAVRO Tivra", "U2", "0", 1024, 128, 1024, 128}},
+        {0x00000000, 0xFFFFFFFF, {"NAVRO Tivra", "U3", "FFFFFFFF", 0, 0, 1024, 128}},
+        {0xFFFFFFFF, 0x00000001, {"NAVRO Tivra", "U4", "1", 8160, 4080, 1024, 128}},
+        {0x010001FF, 0x00000010, {"NAVRO Brisa", "U5", "10", 16, 0, 512, 32}},
+    };
+    nlohmann::json modules = nlohmann::json::array();
+    Units expected;
+    for (const auto& c : cases) {
+        modules.push_back({{"serial", c.expected.fpga_serial},
+                           {"wire_outs", {{"0x31", c.config_word}, {"0x32", c.serial_word}}}});
+        expected.push_back(c.expected);
+    }
+    Scenario scenario(nlohmann::json{{"modules", modules}}.dump());
+    EXPECT_EQ(inventory(resources.path().string()), expected);
+}
+
+TEST_F(InventoryTest, FailingModulesBecomePlaceholdersInEnumerationOrder) {
+    Scenario scenario(R"({"modules": [
+        {"serial": "CLOSED", "opens": false},
+        {"serial": "GOOD1", "wire_outs": {"0x31": "0x08020100", "0x32": "0xA1"}},
+        {"serial": "FOREIGN", "model": 24},
+        {"serial": "REJECTS", "configure_result": -3},
+        {"serial": "NOHOST", "frontpanel_enabled": false},
+        {"serial": "BUSY", "mcu_busy_ms": -1},
+        {"serial": "GOOD2", "wire_outs": {"0x31": "0x20080200", "0x32": "0xB2"}}
+    ]})");
+    const Units expected = {
+        placeholder("CLOSED"),
+        {"NAVRO Brisa", "GOOD1", "A1", 128, 32, 512, 32},
+        placeholder("REJECTS"),
+        placeholder("NOHOST"),
+        placeholder("BUSY"),
+        {"NAVRO Tivra", "GOOD2", "B2", 1024, 128, 1024, 128},
+    };
+    EXPECT_EQ(inventory(resources.path().string()), expected);
+    for (const auto& call : simtest::calls()) {
+        EXPECT_EQ(call.text.find("FOREIGN"), std::string::npos) << call.text;
+    }
+}
+
+TEST_F(InventoryTest, MissingFpgaFileMakesEveryUnitAPlaceholder) {
+    Scenario scenario(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}]})");
+    simtest::TempDir empty_folder;
+    EXPECT_EQ(inventory(empty_folder.path().string()), (Units{placeholder("A1"), placeholder("B2")}));
+}
+
+TEST_F(InventoryTest, FpgaFileSitsInTheResourceFolder) {
+    const struct {
+        const char* resource_path;
+        const char* file;
+    } cases[] = {
+        {"/opt/tessaro/resources", "/opt/tessaro/resources/dalo7310a75.bit"},
+        {"/opt/tessaro/resources/", "/opt/tessaro/resources/dalo7310a75.bit"},
+        {"resources", "resources/dalo7310a75.bit"},
+        {"", "dalo7310a75.bit"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(navro::detail::fpga_file_path(c.resource_path), c.file) << c.resource_path;
+
+    // The bare file name is found in the working folder.
+    Scenario scenario(R"({"modules": [{"serial": "A1"}]})");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(resources.path());
+    const Units units = inventory("");
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].navro_type, "NAVRO Tivra");
+    EXPECT_EQ(simtest::calls_of(simtest::calls().back().object, true).at(3), "okFrontPanel_ConfigureFPGA(dalo7310a75.bit)");
+}
+
+TEST_F(InventoryTest, DemonstrationSetGivesTwoUnitsAndOneThatFails) {
+    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    const Units units = inventory(resources.path().string());
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0].navro_type, "NAVRO Brisa");
+    EXPECT_EQ(units[1].navro_type, "Unknown");
+    EXPECT_EQ(units[2].navro_type, "NAVRO Tivra");
+    EXPECT_NE(units[0].fpga_serial, units[2].fpga_serial);
+    EXPECT_NE(units[0].navro_serial, units[2].navro_serial);
+    EXPECT_NE(units[0].rhd, units[2].rhd);
+}
+
+TEST_F(InventoryTest, PublicCallWaitsASecondBeforeEnumerating) {
+    Scenario scenario(R"({"modules": []})");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(navro::get_navro_info(resources.path().string()).empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(simtest::calls_of(simtest::calls().front().object),
+              (std::vector<std::string>{"okFrontPanel_Construct", "okFrontPanel_GetDeviceCount",
+                                        "okFrontPanel_Destruct"}));
+}
+
+}  // namespace
