@@ -113,7 +113,8 @@ TEST_F(InventoryTest, FpgaFileSitsInTheResourceFolder) {
     std::filesystem::current_path(previous);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].navro_type, "NAVRO Tivra");
-    EXPECT_EQ(simtest::calls_of(simtest::calls().back().object, true).at(3), "okFrontPanel_ConfigureFPGA(dalo7310a75.bit)");
+    const auto unit_calls = simtest::calls_of(simtest::calls().back().object, true);
+    EXPECT_EQ(unit_calls.at(3), "okFrontPanel_ConfigureFPGA(dalo7310a75.bit)");
 }
 
 TEST_F(InventoryTest, DemonstrationSetGivesTwoUnitsAndOneThatFails) {
