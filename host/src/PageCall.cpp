@@ -1,0 +1,12 @@
+#include "PageCall.h"
+
+namespace tessaro {
+
+std::string reply_text(const Reply& reply)
+{
+    nlohmann::json message = nlohmann::json::object();
+    message[reply.ok ? "ok" : "error"] = reply.value;
+    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tessaro {
+
+// One call from the page: a command name and its arguments (always a JSON object).
+struct PageCall {
+    std::string name;
+    nlohmann::json args = nlohmann::json::object();
+};
+
+// How a call is settled: a reply value or an error value.
+struct Reply {
+    bool ok = true;
+    nlohmann::json value;
+
+    static Reply success(nlohmann::json value) { return {true, std::move(value)}; }
+    static Reply error(nlohmann::json value) { return {false, std::move(value)}; }
+};
+
+// Settles one page call. Called exactly once, from any thread.
+using Resolver = std::function<void(Reply)>;
+
+// The text sent back to the page: {"ok": value} or {"error": value}. Text that is not
+// valid UTF-8 is written with replacement characters rather than failing.
+std::string reply_text(const Reply& reply);
+
+}  // namespace tessaro

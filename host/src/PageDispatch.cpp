@@ -1,0 +1,20 @@
+#include "PageDispatch.h"
+
+#include "BuiltinQueries.h"
+
+namespace tessaro {
+
+void dispatch_page_call(PageCall call, Resolver resolve, const SystemFacts& facts, const CommandHandler& handler)
+{
+    if (auto answer = answer_builtin_query(call.name, facts)) {
+        resolve(Reply::success(std::move(*answer)));
+        return;
+    }
+    if (call.name.starts_with("plugin:")) {
+        resolve(Reply::error("plugin command " + call.name + " refused: no plug-in is registered"));
+        return;
+    }
+    handler(std::move(call), std::move(resolve));
+}
+
+}  // namespace tessaro

@@ -1,0 +1,57 @@
+#include "ResourceFolder.h"
+
+#include <sys/auxv.h>
+
+namespace fs = std::filesystem;
+
+namespace tessaro {
+
+std::optional<fs::path> checked_executable_path(const fs::path& path, const fs::path& working_folder)
+{
+    const fs::path absolute = path.is_absolute() ? path : working_folder / path;
+    fs::path prefix;
+    for (const fs::path& part : absolute) {
+        prefix /= part;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(prefix, error);
+        if (error || !fs::exists(status) || fs::is_symlink(status)) return std::nullopt;
+    }
+    return absolute;
+}
+
+std::optional<fs::path> executable_path_at_start()
+{
+    // The name the process was started with, as the kernel recorded it.
+    const auto name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    std::error_code error;
+    const fs::path working_folder = fs::current_path(error);
+    if (name == nullptr || *name == '\0' || error) return std::nullopt;
+    return checked_executable_path(name, working_folder);
+}
+
+std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& executable, const fs::path& build_folder)
+{
+    if (!executable) return std::nullopt;
+    const fs::path folder = executable->parent_path();
+    std::error_code error;
+    if (!build_folder.empty() && fs::equivalent(folder, build_folder, error)) return folder.lexically_normal();
+
+    for (const char* relative : {"../Resources", "../lib/fenwir-tessaro"}) {
+        const fs::path candidate = fs::canonical(folder / relative, error);
+        if (!error && fs::is_directory(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
+
+const std::optional<fs::path>& recorded_executable_path()
+{
+    static const std::optional<fs::path> executable = executable_path_at_start();
+    return executable;
+}
+
+std::optional<fs::path> program_resource_folder()
+{
+    return resolve_resource_folder(recorded_executable_path(), TESSARO_BUILD_FOLDER);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace tessaro {
+
+// The executable's path as the process was started with it, made absolute against the
+// working folder at start. nullopt when it cannot be told or when the path, or any folder
+// above it, is a symbolic link: the folders beside such a path cannot be trusted.
+std::optional<std::filesystem::path> executable_path_at_start();
+
+// `path` made absolute, or nullopt when it or any folder above it is a symbolic link or
+// missing.
+std::optional<std::filesystem::path> checked_executable_path(const std::filesystem::path& path,
+                                                             const std::filesystem::path& working_folder);
+
+// Where the program's resources live, for an executable at `executable`:
+// - the executable's own folder when that is the development build folder `build_folder`;
+// - else ../Resources beside it (application bundle), symbolic links resolved;
+// - else ../lib/fenwir-tessaro (Linux install tree: bin/ and lib/ side by side);
+// - else none.
+std::optional<std::filesystem::path> resolve_resource_folder(const std::optional<std::filesystem::path>& executable,
+                                                             const std::filesystem::path& build_folder);
+
+// This process's executable_path_at_start(), recorded at the first call; the entry calls it
+// first thing, before anything can change the working folder.
+const std::optional<std::filesystem::path>& recorded_executable_path();
+
+// resolve_resource_folder for this process, with the development build folder compiled in.
+std::optional<std::filesystem::path> program_resource_folder();
+
+}  // namespace tessaro

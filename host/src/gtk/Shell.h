@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "PageDispatch.h"
+#include "PageFile.h"
+#include "SystemFacts.h"
+
+namespace tessaro::gtk {
+
+struct ShellSetup {
+    std::span<const PageFile> page;
+    SystemFacts facts;
+    CommandHandler handler;
+    // Lets WebKitWebDriver drive the window; for tests only.
+    bool test_automation = false;
+};
+
+// Opens the window "main" on the page and runs the event loop until the window is closed.
+// Returns the error when the shell cannot start.
+std::optional<std::string> run_shell(const ShellSetup& setup);
+
+}  // namespace tessaro::gtk

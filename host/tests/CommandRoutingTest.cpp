@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CommandBridge.h"
+#include "PageDispatch.h"
+
+namespace {
+
+using tessaro::PageCall;
+using tessaro::Reply;
+
+// Runs the page call through the shell and a bridge whose tasks run at once on this thread.
+struct Harness {
+    std::vector<std::string> inventories;  // resource paths the inventory was asked for
+    int tasks = 0;
+    std::vector<std::string> handled;      // names that reached the command handler
+    tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
+
+    Reply call(const std::string& name, nlohmann::json args = nlohmann::json::object())
+    {
+        const tessaro::CommandBridge bridge(
+            [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
+            [this](const std::string& path) {
+                inventories.push_back(path);
+                return std::vector<navro::NAVROInfo>{};
+            },
+            [this](std::function<void()> task) {
+                ++tasks;
+                task();
+            });
+        std::optional<Reply> reply;
+        int settled = 0;
+        tessaro::dispatch_page_call(
+            PageCall{name, std::move(args)},
+            [&](Reply r) {
+                ++settled;
+                reply = std::move(r);
+            },
+            facts,
+            [&](PageCall c, tessaro::Resolver resolve) {
+                handled.push_back(c.name);
+                bridge.handle(std::move(c), std::move(resolve));
+            });
+        EXPECT_EQ(settled, 1) << name;
+        return reply.value_or(Reply::error("unsettled"));
+    }
+};
+
+TEST(CommandRouting, DeviceListRunsAsATaskAndIgnoresItsArguments)
+{
+    Harness h;
+    for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"serial", "x"}, {"n", 3}}}) {
+        const Reply reply = h.call("device_list", args);
+        EXPECT_TRUE(reply.ok);
+        EXPECT_EQ(reply.value, nlohmann::json::array());
+    }
+    EXPECT_EQ(h.tasks, 2);
+    EXPECT_EQ(h.inventories, (std::vector<std::string>{"/opt/tessaro/resources", "/opt/tessaro/resources"}));
+}
+
+TEST(CommandRouting, OtherNamesAreRefusedAsReceivedWithoutATask)
+{
+    Harness h;
+    for (const std::string name : {"Device_list", "device", "device_list ", " device_list", "DEVICE_LIST", "",
+                                   "builtin:app.nope", "device_list\n", "caf\xC3\xA9"}) {
+        const Reply reply = h.call(name);
+        EXPECT_FALSE(reply.ok) << name;
+        EXPECT_EQ(reply.value, "command " + name + " not found");
+    }
+    EXPECT_EQ(h.tasks, 0);
+    EXPECT_TRUE(h.inventories.empty());
+}
+
+TEST(CommandRouting, BuiltinQueriesAreAnsweredByTheShell)
+{
+    Harness h;
+    const std::pair<const char*, const char*> answers[] = {
+        {"builtin:app.version", "0.1.3"}, {"builtin:app.name", "Fenwir Tessaro"},
+        {"builtin:os.arch", "x86_64"},    {"builtin:os.platform", "linux"},
+        {"builtin:os.version", "12"},     {"builtin:os.type", "Linux"},
+        {"builtin:os.tempdir", "/tmp"},
+    };
+    for (const auto& [name, answer] : answers) {
+        const Reply reply = h.call(name, {{"ignored", true}});
+        EXPECT_TRUE(reply.ok) << name;
+        EXPECT_EQ(reply.value, answer) << name;
+    }
+    EXPECT_TRUE(h.handled.empty());
+}
+
+TEST(CommandRouting, PluginNamesAreRefusedByTheShell)
+{
+    Harness h;
+    for (const std::string name : {"plugin:", "plugin:fs|read", "plugin:device_list"}) {
+        const Reply reply = h.call(name);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_NE(reply.value.get<std::string>().find(name), std::string::npos);
+    }
+    EXPECT_TRUE(h.handled.empty());
+    EXPECT_EQ(h.tasks, 0);
+}
+
+}  // namespace

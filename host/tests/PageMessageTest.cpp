@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PageCall.h"
+#include "PageMessage.h"
+
+namespace {
+
+using tessaro::PageCall;
+using tessaro::parse_page_message;
+
+TEST(PageMessage, ReadsNameAndArguments)
+{
+    auto parsed = parse_page_message(R"({"cmd":"device_list","args":{"a":[1,2]}})");
+    ASSERT_TRUE(std::holds_alternative<PageCall>(parsed));
+    EXPECT_EQ(std::get<PageCall>(parsed).name, "device_list");
+    EXPECT_EQ(std::get<PageCall>(parsed).args, nlohmann::json({{"a", {1, 2}}}));
+
+    parsed = parse_page_message(R"({"cmd":"builtin:app.version"})");
+    ASSERT_TRUE(std::holds_alternative<PageCall>(parsed));
+    EXPECT_EQ(std::get<PageCall>(parsed).args, nlohmann::json::object());
+}
+
+struct BadMessage {
+    std::string text;
+    const char* error;
+};
+
+class BadPageMessageTest : public testing::TestWithParam<BadMessage> {};
+
+TEST_P(BadPageMessageTest, GivesAnErrorValue)
+{
+    const auto parsed = parse_page_message(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), GetParam().error);
+}
+
+std::string huge_message()
+{
+    return R"({"cmd":"device_list","args":{"pad":")" + std::string(tessaro::max_page_message_size, 'x') + R"("}})";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BadPageMessageTest,
+    testing::Values(BadMessage{"", "message is not valid JSON"},
+                    BadMessage{"device_list", "message is not valid JSON"},
+                    BadMessage{R"({"cmd":"device_list")", "message is not valid JSON"},
+                    BadMessage{R"({"cmd":"a\ud800"})", "message is not valid JSON"},
+                    BadMessage{R"(["device_list"])", "message is not a JSON object"},
+                    BadMessage{R"("device_list")", "message is not a JSON object"},
+                    BadMessage{R"({"args":{}})", "message has no command name"},
+                    BadMessage{R"({"cmd":42})", "message has no command name"},
+                    BadMessage{R"({"cmd":null})", "message has no command name"},
+                    BadMessage{R"({"cmd":"device_list","args":[]})", "command arguments are not a JSON object"},
+                    BadMessage{R"({"cmd":"device_list","args":null})", "command arguments are not a JSON object"},
+                    BadMessage{R"({"cmd":"device_list","args":"x"})", "command arguments are not a JSON object"},
+                    BadMessage{huge_message(), "message too large"}));
+
+TEST(PageMessage, DeepNestingWithinTheLimitIsHandled)
+{
+    const std::size_t depth = 200000;
+    const std::string text = R"({"cmd":"x","args":{"a":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+    ASSERT_LE(text.size(), tessaro::max_page_message_size);
+    EXPECT_TRUE(std::holds_alternative<PageCall>(parse_page_message(text)));
+}
+
+TEST(ReplyText, WrapsTheValueAsOkOrError)
+{
+    EXPECT_EQ(tessaro::reply_text(tessaro::Reply::success(nlohmann::json::array())), R"({"ok":[]})");
+    EXPECT_EQ(tessaro::reply_text(tessaro::Reply::success("0.1.3")), R"({"ok":"0.1.3"})");
+    EXPECT_EQ(tessaro::reply_text(tessaro::Reply::error("command x not found")), R"({"error":"command x not found"})");
+    // Escapes, and text that is not UTF-8 written with a replacement character.
+    EXPECT_EQ(tessaro::reply_text(tessaro::Reply::error("a\"b\\c\n\x01")), R"({"error":"a\"b\\c\n\u0001"})");
+    EXPECT_EQ(tessaro::reply_text(tessaro::Reply::success("caf\xE9")), "{\"ok\":\"caf\xEF\xBF\xBD\"}");
+}
+
+}  // namespace
