@@ -7,7 +7,11 @@ const config = {
     adapter: adapter({ pages: 'build', assets: 'build', fallback: undefined, precompress: false, strict: true }),
     // The inline start script computes the base from the document's own folder.
     paths: { relative: true },
-    output: { bundleStrategy: 'split' }
+    output: { bundleStrategy: 'split' },
+    // The build stamp is the build time; SOURCE_DATE_EPOCH pins it for a reproducible build.
+    ...(process.env.SOURCE_DATE_EPOCH && {
+      version: { name: String(Number(process.env.SOURCE_DATE_EPOCH) * 1000) }
+    })
   }
 };
 

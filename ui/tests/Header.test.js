@@ -1,0 +1,80 @@
+import { render } from '@testing-library/svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import Header from '../src/lib/Header.svelte';
+import { installFakeHost, removeFakeHost } from './fakeHost.js';
+
+const VERSION = 'builtin:app.version';
+const ARCH = 'builtin:os.arch';
+const PLATFORM = 'builtin:os.platform';
+const OS_VERSION = 'builtin:os.version';
+
+const versionText = (container) => container.querySelector('.version').textContent;
+const factTexts = (container) => [...container.querySelectorAll('.facts > *')].map((el) => el.textContent);
+
+let host;
+let consoleError;
+beforeEach(() => {
+  host = installFakeHost();
+  consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  removeFakeHost();
+  vi.restoreAllMocks();
+});
+
+describe('header', () => {
+  it('asks one query at a time and shows the facts all at once', async () => {
+    const { container, getByAltText, getByText } = render(Header);
+    expect(getByAltText('Fenwir Logo')).toHaveAttribute('src', '/Fenwir-logo.png');
+    expect(getByText('NAVRO Tessaro')).toBeInTheDocument();
+    expect(versionText(container)).toBe('');
+    expect(factTexts(container)).toEqual([]);
+
+    expect(host.pending()).toEqual([VERSION]);
+    await host.answer(VERSION, { ok: '0.1.3' });
+    expect(versionText(container)).toBe('0.1.3');
+
+    expect(host.pending()).toEqual([ARCH]);
+    await host.answer(ARCH, { ok: 'x86_64' });
+    expect(host.pending()).toEqual([PLATFORM]);
+    await host.answer(PLATFORM, { ok: 'linux' });
+    expect(host.pending()).toEqual([OS_VERSION]);
+    expect(factTexts(container)).toEqual([]);
+    await host.answer(OS_VERSION, { ok: '12' });
+
+    expect(factTexts(container)).toEqual(['Arch: x86_64', 'Platform: linux', 'Version: 12']);
+    expect(host.invoke.mock.calls).toEqual([VERSION, ARCH, PLATFORM, OS_VERSION].map((cmd) => [cmd, {}]));
+    expect(consoleError).not.toHaveBeenCalled();
+  });
+
+  // Each case: the query that fails, after the ones before it have answered.
+  it.each([
+    { failing: VERSION, version: '' },
+    { failing: ARCH, version: '0.1.3' },
+    { failing: PLATFORM, version: '0.1.3' },
+    { failing: OS_VERSION, version: '0.1.3' }
+  ])('a failed $failing query ends the sequence and leaves the rest blank', async ({ failing, version }) => {
+    const answers = { [VERSION]: '0.1.3', [ARCH]: 'x86_64', [PLATFORM]: 'linux', [OS_VERSION]: '12' };
+    const order = [VERSION, ARCH, PLATFORM, OS_VERSION];
+    const { container } = render(Header);
+    for (const cmd of order.slice(0, order.indexOf(failing))) await host.answer(cmd, { ok: answers[cmd] });
+    await host.answer(failing, { error: `${failing} failed` });
+
+    expect(versionText(container)).toBe(version);
+    expect(factTexts(container)).toEqual([]);
+    expect(host.invoke.mock.calls.map(([cmd]) => cmd)).toEqual(order.slice(0, order.indexOf(failing) + 1));
+    expect(host.pending()).toEqual([]);
+    expect(consoleError).toHaveBeenCalledWith(`${failing} failed`);
+  });
+
+  it('shows host texts as text, not markup', async () => {
+    const { container } = render(Header);
+    await host.answer(VERSION, { ok: '<i>1</i>' });
+    await host.answer(ARCH, { ok: '<img src=x onerror=alert(1)>' });
+    await host.answer(PLATFORM, { ok: 'linux' });
+    await host.answer(OS_VERSION, { ok: '12' });
+    expect(versionText(container)).toBe('<i>1</i>');
+    expect(factTexts(container)[0]).toBe('Arch: <img src=x onerror=alert(1)>');
+    expect(container.querySelector('.header i, .facts img')).toBeNull();
+  });
+});

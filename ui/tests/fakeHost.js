@@ -1,0 +1,34 @@
+// A stand-in for the transport the native host injects: every call waits until the test settles it.
+import { vi } from 'vitest';
+
+export function installFakeHost() {
+  /** @type {Array<{ cmd: string, args: unknown, resolve: (v: unknown) => void, reject: (e: unknown) => void }>} */
+  const calls = [];
+  const invoke = vi.fn(
+    (cmd, args = {}) =>
+      new Promise((resolve, reject) => {
+        calls.push({ cmd, args, resolve, reject });
+      })
+  );
+  globalThis.__TESSARO__ = { invoke };
+  return {
+    calls,
+    invoke,
+    /** Settles the oldest pending call of that command. */
+    async answer(cmd, outcome) {
+      const call = calls.find((c) => c.cmd === cmd && !c.settled);
+      if (!call) throw new Error(`no pending ${cmd} call (calls: ${calls.map((c) => c.cmd).join(', ')})`);
+      call.settled = true;
+      if ('error' in outcome) call.reject(outcome.error);
+      else call.resolve(outcome.ok);
+      // let the awaiting code and the DOM catch up
+      for (let i = 0; i < 5; i += 1) await Promise.resolve();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    },
+    pending: () => calls.filter((c) => !c.settled).map((c) => c.cmd)
+  };
+}
+
+export function removeFakeHost() {
+  delete globalThis.__TESSARO__;
+}
