@@ -57,7 +57,7 @@ test-tsan:
 	ctest --preset tsan
 
 run: build
-	@echo "The desktop program arrives with the host; nothing to run yet." >&2; exit 1
+	@tools/run-program.sh $(BUILD_DIR)
 
 clean:
 	rm -rf build ui/build ui/.svelte-kit

@@ -6,6 +6,7 @@
 
 #include "CommandBridge.h"
 #include "PageDispatch.h"
+#include "PageOrigin.h"
 
 namespace {
 
@@ -101,6 +102,19 @@ TEST(CommandRouting, PluginNamesAreRefusedByTheShell)
     }
     EXPECT_TRUE(h.handled.empty());
     EXPECT_EQ(h.tasks, 0);
+}
+
+TEST(PageOrigin, OnlyThePagesOwnOriginMayCall)
+{
+    for (const char* uri : {"tessaro://localhost", "tessaro://localhost/", "tessaro://localhost/units?x=1",
+                            "tessaro://localhost#top"}) {
+        EXPECT_TRUE(tessaro::is_page_origin_uri(uri)) << uri;
+    }
+    for (const char* uri : {"", "about:blank", "https://localhost/", "tessaro://localhost.example/",
+                            "tessaro://localhost:8080/", "tessaro://localhost@evil/", "tessaro://other/",
+                            "TESSARO://localhost/", "data:text/html,tessaro://localhost/"}) {
+        EXPECT_FALSE(tessaro::is_page_origin_uri(uri)) << uri;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ struct LookupCase {
     bool diagnostic;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out)
+{
+    *out << '"' << c.request << '"';
+}
+
 class PageLookupTest : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(PageLookupTest, ServesTheFileOfTheLookupOrder)

@@ -27,6 +27,11 @@ struct BadMessage {
     const char* error;
 };
 
+void PrintTo(const BadMessage& m, std::ostream* out)
+{
+    *out << (m.text.empty() ? "(empty)" : m.text.size() > 40 ? m.text.substr(0, 40) + "..." : m.text);
+}
+
 class BadPageMessageTest : public testing::TestWithParam<BadMessage> {};
 
 TEST_P(BadPageMessageTest, GivesAnErrorValue)

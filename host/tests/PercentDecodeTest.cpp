@@ -10,6 +10,11 @@ struct DecodeCase {
     const char* decoded;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out)
+{
+    *out << '"' << c.encoded << '"';
+}
+
 class PercentDecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(PercentDecodeTest, DecodesAsUtf8WithReplacementCharacters)

@@ -29,14 +29,17 @@ const expectedUnits = [
     rhd: 1024, rhs: 128 },
 ];
 
-// Top-level X windows titled `title`: their size and position on the screen.
+// Shown X windows titled `title`: their size and position on the screen.
 function xWindows(title) {
   const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
-  return tree.split('\n').filter((line) => line.includes(`"${title}"`)).map((line) => {
-    const [, width, height, x, y] = line.match(/(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/).slice(0, 5)
-      .map(Number);
-    return { width, height, x, y };
-  });
+  const ids = tree.split('\n').filter((line) => line.includes(`"${title}"`)).map((line) => line.trim().split(' ')[0]);
+  return ids.map((id) => execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' }))
+    .filter((info) => info.includes('Map State: IsViewable'))
+    .map((info) => {
+      const number = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+      return { width: number('Width'), height: number('Height'), x: number('Absolute upper-left X'),
+        y: number('Absolute upper-left Y') };
+    });
 }
 
 describe('the program in its window', () => {
@@ -72,7 +75,7 @@ describe('the program in its window', () => {
   });
 
   test('serves the entry document at the page origin', async () => {
-    assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/index.html');
+    assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/');
     const served = await session.execute(`return fetch('/').then(async (r) =>
       [r.status, r.headers.get('content-type'), await r.text()])`);
     const entry = await session.execute('return fetch("/index.html").then((r) => r.text())');
@@ -137,7 +140,7 @@ describe('the program in its window', () => {
     await session.execute('window.location.href = "about:blank"; return null');
     await session.execute('window.open("https://example.invalid/"); return null');
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/index.html');
+    assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/');
     assert.equal((await session.command('GET', '/window/handles')).length, 1);
     assert.deepEqual(await session.invoke('builtin:app.version'), { ok: '0.1.3' });
   });

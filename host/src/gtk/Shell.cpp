@@ -1,7 +1,10 @@
 #include "Shell.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <csignal>
 
 #include <cstdlib>
 
@@ -14,7 +17,9 @@ namespace tessaro::gtk {
 
 namespace {
 
-const std::string start_uri = std::string(page_origin) + "/" + std::string(config::window_page);
+// The window's page, index.html, is the entry document the origin's root serves; the page's
+// router knows the root as its one route.
+const std::string start_uri = std::string(page_origin) + "/";
 
 // The window stays on the page origin: other navigations and new windows are refused.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
@@ -46,6 +51,13 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), view);
+}
+
+// Asked to stop from outside (Ctrl+C, `kill`): end the loop; the window is closed after it.
+gboolean on_stop_signal(gpointer)
+{
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -87,9 +99,13 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    const gulong quit_on_destroy = g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
     // The page (or a driving test) asking to close closes the window, which ends the program.
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    const guint stop_sources[] = {g_unix_signal_add(SIGINT, on_stop_signal, nullptr),
+                                  g_unix_signal_add(SIGTERM, on_stop_signal, nullptr),
+                                  g_unix_signal_add(SIGHUP, on_stop_signal, nullptr)};
 
     webkit_web_view_load_uri(view, start_uri.c_str());
     gtk_widget_show_all(window);
@@ -97,6 +113,12 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
     gtk_widget_grab_focus(GTK_WIDGET(view));
 
     gtk_main();
+
+    for (guint source : stop_sources) g_source_remove(source);
+    if (window != nullptr) {
+        g_signal_handler_disconnect(window, quit_on_destroy);
+        gtk_widget_destroy(window);
+    }
 
     g_object_unref(content);
     g_object_unref(context);
