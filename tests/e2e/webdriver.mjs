@@ -53,8 +53,11 @@ export function isRunning(pid) {
 export class Session {
   static async start({ binary, env = {} }) {
     const port = await freePort();
+    // A variable given as undefined is left out of the program's environment.
+    const environment = Object.fromEntries(Object.entries({ ...process.env, ...env, TESSARO_TEST_AUTOMATION: '1' })
+      .filter(([, value]) => value !== undefined));
     const driver = spawn(DRIVER, [`--port=${port}`], {
-      env: { ...process.env, ...env, TESSARO_TEST_AUTOMATION: '1' },
+      env: environment,
       stdio: ['ignore', 'inherit', 'inherit'],
     });
     const base = `http://127.0.0.1:${port}`;
@@ -117,6 +120,22 @@ export class Session {
         window.__TESSARO__.invoke(...arguments[0]).then((ok) => done({ ok }), (error) => done({ error }));`,
       args: [[name, ...args]],
     });
+  }
+
+  // The first element matching an XPath expression, as a WebDriver element reference.
+  async find(xpath) {
+    const found = await this.command('POST', '/element', { using: 'xpath', value: xpath });
+    return Object.values(found)[0];
+  }
+
+  // Clicks like a user: the driver moves the pointer onto the element and presses it.
+  async click(xpath) {
+    await this.command('POST', `/element/${await this.find(xpath)}/click`, {});
+  }
+
+  // The window's page as drawn, as PNG bytes.
+  async screenshot() {
+    return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }
 
   // Posts raw text to the host's handler, as a page that skips __TESSARO__ could.

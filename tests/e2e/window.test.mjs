@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { xWindows } from './page.mjs';
 import { Session, isRunning, waitFor } from './webdriver.mjs';
 
 const binary = process.env.TESSARO_BINARY;
@@ -28,19 +29,6 @@ const expectedUnits = [
   { fpga_serial: '2040000ABC', max_rhd: 1024, max_rhs: 128, navro_serial: 'BEEF', navro_type: 'NAVRO Tivra',
     rhd: 1024, rhs: 128 },
 ];
-
-// Shown X windows titled `title`: their size and position on the screen.
-function xWindows(title) {
-  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
-  const ids = tree.split('\n').filter((line) => line.includes(`"${title}"`)).map((line) => line.trim().split(' ')[0]);
-  return ids.map((id) => execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' }))
-    .filter((info) => info.includes('Map State: IsViewable'))
-    .map((info) => {
-      const number = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
-      return { width: number('Width'), height: number('Height'), x: number('Absolute upper-left X'),
-        y: number('Absolute upper-left Y') };
-    });
-}
 
 describe('the program in its window', () => {
   let session;

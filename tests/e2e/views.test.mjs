@@ -1,0 +1,207 @@
+// What a user sees in the real window, from the page down to the simulated units and back.
+// One program launch per scenario; the scenario file is rewritten between refreshes.
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { execFileSync } from 'node:child_process';
+
+import { REFRESH_BUTTON, Scenario, readHeader, readPanel, saveScreenshot, settled, watchPanel, xWindows }
+  from './page.mjs';
+import { Session } from './webdriver.mjs';
+
+const binary = process.env.TESSARO_BINARY;
+assert.ok(binary, 'TESSARO_BINARY names the program');
+
+const HEADER_ROW = ['Type', 'NAVRO Serial', 'Dalo - Headstage Available / Supported',
+  'Mirel (Stim-Rec) - Headstage Available / Supported'];
+const NO_UNIT_TEXT = 'No NAVRO detected, please connect the NAVRO to the computer and Refresh device list';
+const REFRESH = [{ text: 'Refresh device list', classes: 'btn btn-secondary' }];
+
+// Simulated modules of model 43 and the rows they give.
+const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
+const brisaRow = ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']];
+const tivra = { serial: '2040000ABC', configure_ms: 100, wire_outs: { '0x31': '0x20080200', '0x32': '0xBEEF' } };
+const tivraRow = ['NAVRO Tivra', 'BEEF', ['1024', '/', '1024'], ['128', '/', '128']];
+// Configuration word 0: a full record with no channels available, shown as empty cells.
+const bare = { serial: '2040000ZER', wire_outs: { '0x31': 0, '0x32': 0 } };
+const bareRow = ['NAVRO Tivra', '0', ['', '/', '1024'], ['', '/', '128']];
+
+// Views seen until the panel settled; a page still starting shows nothing at first.
+const viewsAfterStart = (watched) => watched.views.filter((view, index) => index > 0 || view !== 'blank');
+
+// Presses "Refresh device list", checks that the loading view replaces the panel at once,
+// and waits for the outcome.
+async function refresh(session, { screenshot } = {}) {
+  await session.click(REFRESH_BUTTON);
+  const atOnce = await readPanel(session);
+  assert.equal(atOnce.view, 'loading', JSON.stringify(atOnce));
+  assert.deepEqual(atOnce.buttons, [], 'no refresh button while a request is outstanding');
+  if (screenshot) await saveScreenshot(session, screenshot);
+  const watched = await watchPanel(session, settled);
+  assert.equal(watched.views[0], 'loading', JSON.stringify(watched.seen));
+  assert.equal(watched.views.length, 2, `one view change per refresh: ${JSON.stringify(watched.seen)}`);
+  return watched;
+}
+
+function withScenario(modules) {
+  let folder;
+  const state = {};
+  before(() => {
+    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
+    state.scenario = new Scenario(folder);
+    state.scenario.write(modules);
+  });
+  after(() => rmSync(folder, { recursive: true, force: true }));
+  return state;
+}
+
+describe('the demonstration set', () => {
+  let session;
+  let first;
+
+  before(async () => {
+    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: undefined } });
+    first = await watchPanel(session, settled);
+  });
+  after(() => session?.close());
+
+  test('the window "Fenwir Tessaro" shows the page at 1000 x 800', async () => {
+    const windows = xWindows('Fenwir Tessaro');
+    assert.equal(windows.length, 1, JSON.stringify(windows));
+    assert.deepEqual([windows[0].width, windows[0].height], [1000, 800]);
+    assert.deepEqual(await session.execute('return [window.innerWidth, window.innerHeight]'), [1000, 800]);
+  });
+
+  test('the header shows the logo, the product, version 0.1.3 and the system facts', async () => {
+    const osVersion = execFileSync('sh', ['-c', '. /etc/os-release && printf %s "$VERSION_ID"'], { encoding: 'utf8' });
+    const arch = process.arch === 'x64' ? 'x86_64' : process.arch;
+    assert.deepEqual(await readHeader(session), {
+      logo: { src: '/Fenwir-logo.png', alt: 'Fenwir Logo', drawn: true },
+      product: 'NAVRO Tessaro',
+      version: '0.1.3',
+      facts: [`Arch: ${arch}`, 'Platform: linux', `Version: ${osVersion}`],
+    });
+  });
+
+  test('loading view first, then one row per unit in enumeration order, placeholders left out', async () => {
+    // The demonstration set: a model-43 unit, one that does not open, a module of another
+    // model, and a second unit.
+    assert.deepEqual(viewsAfterStart(first), ['loading', 'list'], JSON.stringify(first.seen));
+    assert.deepEqual(first.panel.header, HEADER_ROW);
+    assert.deepEqual(first.panel.rows, [brisaRow, ['NAVRO Tivra', '4D2F1', ['1024', '/', '1024'], ['128', '/', '128']]]);
+    assert.deepEqual(first.panel.buttons, REFRESH);
+    await saveScreenshot(session, 'list-view');
+  });
+
+  test('a page request for an unknown path shows the error view', async () => {
+    await session.command('POST', '/url', { url: 'tessaro://localhost/settings' });
+    const { panel } = await watchPanel(session, (p) => p.view === 'error');
+    assert.deepEqual(panel, { view: 'error', status: '404', message: 'Not Found' });
+    assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/settings');
+    await saveScreenshot(session, 'error-view');
+  });
+});
+
+describe('attaching and detaching units between refreshes', () => {
+  const state = withScenario([]);
+  let session;
+
+  before(async () => {
+    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: state.scenario.path } });
+  });
+  after(() => session?.close());
+
+  test('no units attached: the no-unit view with its refresh button', async () => {
+    const watched = await watchPanel(session, settled);
+    assert.deepEqual(viewsAfterStart(watched), ['loading', 'none'], JSON.stringify(watched.seen));
+    assert.deepEqual(watched.panel, { view: 'none', text: NO_UNIT_TEXT, buttons: REFRESH });
+    await saveScreenshot(session, 'no-unit-view');
+  });
+
+  test('Refresh in the no-unit view shows the loading view, then the attached unit', async () => {
+    state.scenario.write([brisa]);
+    const { panel } = await refresh(session, { screenshot: 'loading-view' });
+    assert.deepEqual(panel.rows, [brisaRow]);
+  });
+
+  test('Refresh in the list view shows the loading view, then the new list in its order', async () => {
+    state.scenario.write([tivra, { serial: '17400001XY', opens: false }, bare, brisa]);
+    const { panel } = await refresh(session);
+    assert.deepEqual(panel.header, HEADER_ROW);
+    assert.deepEqual(panel.rows, [tivraRow, bareRow, brisaRow]);
+    assert.deepEqual(panel.buttons, REFRESH);
+  });
+
+  test('Refresh in the list view after every unit is detached gives the no-unit view', async () => {
+    state.scenario.write([]);
+    const { panel } = await refresh(session);
+    assert.deepEqual(panel, { view: 'none', text: NO_UNIT_TEXT, buttons: REFRESH });
+  });
+});
+
+describe('units that do not come up', () => {
+  // Each fails at another stage: opening, loading the FPGA, the host interface check.
+  const state = withScenario([
+    { serial: '1740000NOP', opens: false },
+    { serial: '1740000CFG', configure_result: -4 },
+    { serial: '1740000HIF', frontpanel_enabled: false },
+    { serial: '2222222222', model: 22, wire_outs: { '0x31': '0x08020100' } },
+  ]);
+  let session;
+
+  before(async () => {
+    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: state.scenario.path } });
+  });
+  after(() => session?.close());
+
+  test('every unit failing gives the no-unit view', async () => {
+    const watched = await watchPanel(session, settled);
+    assert.deepEqual(viewsAfterStart(watched), ['loading', 'none'], JSON.stringify(watched.seen));
+    assert.deepEqual(watched.panel, { view: 'none', text: NO_UNIT_TEXT, buttons: REFRESH });
+  });
+
+  test('an MCU that never becomes idle: the healthy unit after it still appears, after the wait', async () => {
+    state.scenario.write([{ serial: '1740000MCU', mcu_busy_ms: -1 }, tivra]);
+    const { panel, seen } = await refresh(session);
+    assert.deepEqual(panel.rows, [tivraRow]);
+    // The unit list waits about 3 s for the busy MCU before it takes the next unit.
+    assert.ok(seen[1].at >= 3000, `the list came ${seen[1].at} ms after the press`);
+  });
+});
+
+describe('the FPGA file', () => {
+  // The program laid out as installed, in a folder of its own, with an empty resources folder.
+  let folder;
+  let session;
+  let resources;
+
+  before(async () => {
+    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
+    const buildResources = join(dirname(binary), 'resources');
+    mkdirSync(join(folder, 'bin', 'resources'), { recursive: true });
+    copyFileSync(binary, join(folder, 'bin', 'fenwir-tessaro'));
+    // The copied executable still loads FrontPanel through its build run path, $ORIGIN/resources.
+    copyFileSync(join(buildResources, 'libokFrontPanel.so'), join(folder, 'bin', 'resources', 'libokFrontPanel.so'));
+    resources = join(folder, 'lib', 'fenwir-tessaro', 'resources');
+    mkdirSync(resources, { recursive: true });
+    const scenario = new Scenario(folder);
+    scenario.write([brisa, tivra]);
+    session = await Session.start({ binary: join(folder, 'bin', 'fenwir-tessaro'),
+      env: { TESSARO_FRONTPANEL_SIM: scenario.path } });
+  });
+  after(async () => {
+    await session?.close();
+    rmSync(folder, { recursive: true, force: true });
+  });
+
+  test('missing: every unit fails and the no-unit view shows; once in place, a refresh lists them', async () => {
+    const watched = await watchPanel(session, settled);
+    assert.deepEqual(viewsAfterStart(watched), ['loading', 'none'], JSON.stringify(watched.seen));
+
+    copyFileSync(join(dirname(binary), 'resources', 'dalo7310a75.bit'), join(resources, 'dalo7310a75.bit'));
+    const { panel } = await refresh(session);
+    assert.deepEqual(panel.rows, [brisaRow, tivraRow]);
+  });
+});
