@@ -1,5 +1,6 @@
 # make run   build the program and start it (simulated units unless real FrontPanel is linked)
 # make test  install what is missing, build, and run every test
+# make package  the Debian package of the release build, in build/release/package/
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
@@ -7,13 +8,13 @@ SHELL := /bin/bash
 DEB_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev \
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev libwebkit2gtk-4.1-dev \
   xvfb xauth x11-utils imagemagick webkit2gtk-driver chromium fonts-dejavu-core \
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps deps-debian deps-node ui configure build test test-asan test-tsan run clean
+.PHONY: deps deps-debian deps-node ui configure build test test-asan test-tsan run clean package
 
 deps: deps-debian deps-node
 
@@ -55,6 +56,11 @@ test-asan:
 test-tsan:
 	$(MAKE) build PRESET=tsan
 	ctest --preset tsan
+
+# The release program, its resources, desktop entry and icon, packed by CPack.
+package: PRESET := release
+package: build
+	cpack --config build/release/CPackConfig.cmake -B build/release/package
 
 run: build
 	@tools/run-program.sh $(BUILD_DIR)
