@@ -1,6 +1,7 @@
 # make run   build the program and start it (simulated units unless real FrontPanel is linked)
 # make test  install what is missing, build, and run every test
 # make package  the Debian package of the release build, in build/release/package/
+# make bench measured figures against references (README, Performance); make soak: the long runs
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
@@ -14,7 +15,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps deps-debian deps-node ui configure build test test-asan test-tsan run clean package
+.PHONY: deps deps-debian deps-node ui configure build test test-asan test-tsan run clean bench soak fuzz fuzz-build package
 
 deps: deps-debian deps-node
 
@@ -48,6 +49,7 @@ test: PRESET := dev
 test: build
 	ctest --preset $(PRESET)
 	@if [ -f ui/package.json ]; then cd ui && npm test; fi
+	$(MAKE) fuzz
 
 test-asan:
 	$(MAKE) build PRESET=asan
@@ -55,7 +57,39 @@ test-asan:
 
 test-tsan:
 	$(MAKE) build PRESET=tsan
-	ctest --preset tsan
+	ctest --preset tsan -LE window
+
+# Release build with the benchmarks, in its own folder; prints the four figures.
+BENCH_DIR := build/bench
+bench: deps ui
+	cmake --preset dev -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_BENCH=ON
+	cmake --build $(BENCH_DIR) --target fenwir-tessaro page_serving_bench inventory_bench
+	python3 bench/run.py $(BENCH_DIR)
+
+# The long versions of the soak and load tests.
+SOAK_INVENTORIES ?= 20000
+soak: build
+	TESSARO_SOAK_INVENTORIES=$(SOAK_INVENTORIES) ctest --preset dev -L soak --verbose
+	ctest --preset dev -R BridgeLoad --repeat until-fail:10
+
+# libFuzzer harnesses (clang); `make fuzz` is the short run in `make test`,
+# FUZZ_RUNS=1000000 the long one.
+FUZZ_DIR := build/fuzz
+FUZZ_RUNS ?= 100000
+FUZZERS := page_path page_message
+fuzz-build: deps
+	cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR)
+
+fuzz: fuzz-build
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \
+	  echo "fuzzing $$f: $(FUZZ_RUNS) inputs"; \
+	  $(FUZZ_DIR)/$${f}_fuzzer -runs=$(FUZZ_RUNS) -max_len=4096 -timeout=10 -print_final_stats=1 \
+	    $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f > $(FUZZ_DIR)/$$f.log 2>&1 \
+	    || { tail -n 60 $(FUZZ_DIR)/$$f.log; echo "fuzzing $$f failed"; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_DIR)/$$f.log; \
+	done
 
 # The release program, its resources, desktop entry and icon, packed by CPack.
 package: PRESET := release

@@ -60,7 +60,8 @@ ModuleSpec parse_module(const json& entry, std::size_t index) {
     if (!entry.is_object()) fault(where, "expected an object");
 
     ModuleSpec m;
-    char generated[16];
+    // Room for any index, so optimised builds see no possible truncation.
+    char generated[32];
     std::snprintf(generated, sizeof generated, "SIM%07zu", index + 1);
     m.serial = generated;
 

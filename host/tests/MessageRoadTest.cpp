@@ -1,0 +1,73 @@
+// What the page may send, from message text to reply text: every refusal and error comes
+// back in its exact words, and only device_list reaches the inventory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "CommandBridge.h"
+#include "PageDispatch.h"
+#include "PageMessage.h"
+
+namespace {
+
+std::string road(const std::string& text, int& inventories)
+{
+    const tessaro::CommandBridge bridge(
+        [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
+        [&](const std::string&) {
+            ++inventories;
+            return std::vector<navro::NAVROInfo>{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}};
+        },
+        [](std::function<void()> task) { task(); });
+    const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
+
+    std::vector<std::string> replies;
+    const tessaro::Resolver resolve = [&](tessaro::Reply r) { replies.push_back(tessaro::reply_text(r)); };
+    auto parsed = tessaro::parse_page_message(text);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        resolve(tessaro::Reply::error(*error));
+    } else {
+        tessaro::dispatch_page_call(std::get<tessaro::PageCall>(std::move(parsed)), resolve, facts,
+                                    [&](tessaro::PageCall call, tessaro::Resolver r) { bridge.handle(call, r); });
+    }
+    EXPECT_EQ(replies.size(), 1u) << text;
+    return replies.empty() ? "" : replies.front();
+}
+
+TEST(MessageRoad, EveryRefusalInItsExactWords)
+{
+    const struct {
+        std::string message;
+        std::string reply;
+    } cases[] = {
+        {"", R"({"error":"message is not valid JSON"})"},
+        {"{\"cmd\":\"device_list\"", R"({"error":"message is not valid JSON"})"},
+        {"[1]", R"({"error":"message is not a JSON object"})"},
+        {R"({"args":{}})", R"({"error":"message has no command name"})"},
+        {R"({"cmd":"device_list","args":[1]})", R"({"error":"command arguments are not a JSON object"})"},
+        {R"({"cmd":"device_list","args":")" + std::string(tessaro::max_page_message_size, 'x') + "\"}",
+         R"({"error":"message too large"})"},
+        {R"({"cmd":"plugin:fs|read_file"})",
+         R"({"error":"plugin command plugin:fs|read_file refused: no plug-in is registered"})"},
+        {R"({"cmd":"Device_list"})", R"({"error":"command Device_list not found"})"},
+        {R"({"cmd":"device_list "})", R"({"error":"command device_list  not found"})"},
+        {R"({"cmd":""})", R"({"error":"command  not found"})"},
+        {R"({"cmd":"builtin:os.nothing"})", R"({"error":"command builtin:os.nothing not found"})"},
+        // Names come back escaped as JSON, never raw.
+        {R"({"cmd":"a\"b\\c\n\u0000"})", R"({"error":"command a\"b\\c\n\u0000 not found"})"},
+        {R"({"cmd":"caf\u00e9 \ud83d\ude00"})", "{\"error\":\"command caf\xC3\xA9 \xF0\x9F\x98\x80 not found\"}"},
+        {R"({"cmd":"builtin:app.version","args":{"x":1}})", R"({"ok":"0.1.3"})"},
+        {R"({"cmd":"device_list","args":{"x":[1,{"y":null}]}})",
+         R"({"ok":[{"fpga_serial":"1740000JOK","max_rhd":512,"max_rhs":32,"navro_serial":"1A2B3C4D",)"
+         R"("navro_type":"NAVRO Brisa","rhd":128,"rhs":32}]})"},
+    };
+    int inventories = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(road(c.message, inventories), c.reply) << c.message.substr(0, 80);
+    }
+    EXPECT_EQ(inventories, 1);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Every way a module can fail to come up, each beside healthy units: the records come out
+// exact and in enumeration order, the healthy units are still listed, and the inventory
+// leaves no FrontPanel object alive and never holds two modules open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "SimFixtures.h"
+#include "navro/detail/inventory.h"
+#include "navro/inventory.h"
+#include "okFrontPanelSim.h"
+
+namespace {
+
+using navro::NAVROInfo;
+using Units = std::vector<NAVROInfo>;
+using namespace std::chrono_literals;
+
+enum class FpgaFile { present, missing, empty };
+
+struct Fault {
+    const char* name;
+    std::string failing;  // JSON of the module(s) between the two healthy units
+    Units middle;         // their records
+    FpgaFile file = FpgaFile::present;
+    const char* device_count = nullptr;  // overrides the enumerated count
+};
+
+NAVROInfo placeholder(const std::string& serial) { return {"Unknown", serial, "", 0, 0, 0, 0}; }
+
+const std::string healthy_first = R"({"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100", "0x32": "0x1A2B3C4D"}})";
+const std::string healthy_last = R"({"serial": "1915000TIV", "wire_outs": {"0x31": "0x20080200", "0x32": "0x4D2F1"}})";
+const NAVROInfo first = {"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32};
+const NAVROInfo last = {"NAVRO Tivra", "1915000TIV", "4D2F1", 1024, 128, 1024, 128};
+
+void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
+
+class FaultMatrix : public testing::TestWithParam<Fault> {
+protected:
+    void SetUp() override { okFrontPanelSim_Reset(); }
+};
+
+TEST_P(FaultMatrix, FailingModuleBecomesAPlaceholderBesideHealthyUnits)
+{
+    const Fault& fault = GetParam();
+    std::string json = R"({"modules": [)" + healthy_first + "," + fault.failing + "," + healthy_last + "]";
+    if (fault.device_count) json += std::string(R"(, "device_count": )") + fault.device_count;
+    simtest::Scenario scenario(json + "}");
+
+    simtest::TempDir resources;
+    if (fault.file != FpgaFile::missing) {
+        resources.write(navro::fpga_file_name, fault.file == FpgaFile::empty ? "" : "stand-in design");
+    }
+
+    Units expected;
+    if (!fault.device_count) {
+        const bool loads = fault.file == FpgaFile::present;
+        expected.push_back(loads ? first : placeholder(first.fpga_serial));
+        expected.insert(expected.end(), fault.middle.begin(), fault.middle.end());
+        expected.push_back(loads ? last : placeholder(last.fpga_serial));
+    }
+    EXPECT_EQ(navro::detail::get_navro_info(resources.path().string(), 0ns), expected);
+
+    EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
+    EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+    EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
+    EXPECT_LE(okFrontPanelSim_PeakOpenModules(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inventory, FaultMatrix,
+    testing::Values(
+        Fault{"cannot_open", R"({"serial": "CLOSED", "opens": false})", {placeholder("CLOSED")}},
+        Fault{"fpga_load_error_code", R"({"serial": "REJECTS", "configure_result": -7})", {placeholder("REJECTS")}},
+        Fault{"fpga_file_missing", R"({"serial": "MIDDLE"})", {placeholder("MIDDLE")}, FpgaFile::missing},
+        Fault{"fpga_file_empty", R"({"serial": "MIDDLE"})", {placeholder("MIDDLE")}, FpgaFile::empty},
+        Fault{"host_interface_missing", R"({"serial": "NOHOST", "frontpanel_enabled": false})",
+              {placeholder("NOHOST")}},
+        Fault{"mcu_busy_for_ever", R"({"serial": "BUSY", "mcu_busy_ms": -1})", {placeholder("BUSY")}},
+        // Just inside and just past the 3 s limit.
+        Fault{"mcu_busy_2900ms",
+              R"({"serial": "SLOW", "mcu_busy_ms": 2900, "wire_outs": {"0x31": "0x03000100", "0x32": "0xABC"}})",
+              {{"NAVRO Brisa", "SLOW", "ABC", 48, 0, 512, 32}}},
+        Fault{"mcu_busy_3200ms", R"({"serial": "TOOSLOW", "mcu_busy_ms": 3200})", {placeholder("TOOSLOW")}},
+        Fault{"other_model_codes",
+              R"({"serial": "XEM6310", "model": 24}, {"serial": "MODEL0", "model": 0},
+                 {"serial": "MODEL44", "model": 44}, {"serial": "MODELNEG", "model": -43})",
+              {}},
+        Fault{"negative_count", R"({"serial": "MIDDLE"})", {}, FpgaFile::present, "-1"},
+        Fault{"zero_count", R"({"serial": "MIDDLE"})", {}, FpgaFile::present, "0"},
+        // FrontPanel serials have at most 10 characters; longer ones come back cut.
+        Fault{"serials_of_10_and_more_characters",
+              R"({"serial": "ABCDEFGHIJ", "wire_outs": {"0x32": "0x10"}},
+                 {"serial": "0123456789XYZ", "opens": false},
+                 {"serial": "KLMNOPQRSTUVWXYZ", "wire_outs": {"0x31": "0x01000100", "0x32": "0xFFFFFFFF"}})",
+              {{"NAVRO Tivra", "ABCDEFGHIJ", "10", 0, 0, 1024, 128},
+               placeholder("0123456789"),
+               {"NAVRO Brisa", "KLMNOPQRST", "FFFFFFFF", 16, 0, 512, 32}}}),
+    [](const testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
+
+}  // namespace
