@@ -22,6 +22,7 @@
 
 #include "navro/BasicDevice.h"
 #include "navro/NAVRO.h"
+#include "navro/detail/inventory.h"
 #include "navro/inventory.h"
 #include "okFrontPanelSim.h"
 
@@ -116,6 +117,20 @@ int main()
                                        {"over_floor_ms_per_unit", (median(walls) - floor_s) * 1000 / units},
                                        {"over_reference_ms_per_unit",
                                         (median(walls) - median(references)) * 1000 / units}});
+    }
+    // The same 16 units with no simulated delay and no wait: what the code itself costs per
+    // unit (library and simulator, which rereads its scenario file at every open).
+    {
+        nlohmann::json fast = scenario(16);
+        for (auto& module : fast["modules"]) module["configure_ms"] = 0, module["mcu_busy_ms"] = 0;
+        std::ofstream(scenario_file) << fast.dump();
+        std::vector<double> walls;
+        for (int run = 0; run < 20; ++run) {
+            const auto start = Clock::now();
+            navro::detail::get_navro_info((folder / "resources").string(), std::chrono::nanoseconds(0));
+            walls.push_back(Seconds(Clock::now() - start).count());
+        }
+        report["no_delay_ms_per_unit"] = median(walls) * 1000 / 16;
     }
     if (okFrontPanelSim_LiveObjects() != 0) {
         std::cerr << "inventory_bench: FrontPanel objects left alive\n";

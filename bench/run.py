@@ -318,6 +318,8 @@ def main():
               f" {row['over_floor_ms_per_unit']:.3f} ms per unit above it"
               f" ({row['over_reference_ms_per_unit']:.3f} above a bare sleep as long as the floor,"
               f" {row['reference_sleep_s']:.4f} s)")
+    print(f"   the same 16 units with no simulated delay and no wait: {inventory['no_delay_ms_per_unit']:.3f} ms"
+          f" per unit (code: library and simulator)")
     poll = inventory["poll"]
     cadence_ok = 45 <= poll["min_ms"] and poll["max_ms"] <= 55
     print(f"   target <= 1 ms per unit above the floor: {verdict(worst <= 1.0)}")
