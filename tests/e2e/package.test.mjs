@@ -69,7 +69,7 @@ describe('the Debian package', () => {
     run('desktop-file-validate', [entry]);
     const text = readFileSync(entry, 'utf8');
     assert.match(text, /^Name=Fenwir Tessaro$/m);
-    assert.match(text, /^Exec=fenwir-tessaro$/m);
+    assert.match(text, /^Exec=\/usr\/bin\/fenwir-tessaro$/m);
     assert.match(text, /^Icon=fenwir-tessaro$/m);
     // The installed program finds FrontPanel through its run path, relative to itself.
     const dynamic = run('readelf', ['--dynamic', join(extracted, 'usr/bin/fenwir-tessaro')]);
