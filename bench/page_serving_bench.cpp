@@ -27,7 +27,7 @@ void serve(benchmark::State& state, std::string request_path)
             state.SkipWithError("not found");
             return;
         }
-        auto body = tessaro::brotli_decompress(found.file->compressed);
+        auto body = tessaro::brotli_decompress(found.file->compressed, found.file->size);
         if (!body) {
             state.SkipWithError("corrupt entry");
             return;
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     std::string largest_path;
     std::string largest;
     for (const tessaro::PageFile& file : table) {
-        const auto body = tessaro::brotli_decompress(file.compressed).value_or("");
+        const auto body = tessaro::brotli_decompress(file.compressed, file.size).value_or("");
         compressed += file.compressed.size();
         raw += body.size();
         if (body.size() > largest.size()) {

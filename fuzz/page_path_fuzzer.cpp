@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tessaro::PageLookup found = tessaro::lookup_page_file(table, path);
     if (found.file == nullptr) std::abort();  // the table has index.html, the last fallback
     if (found.file < table.data() || found.file >= table.data() + table.size()) std::abort();
-    if (!tessaro::brotli_decompress(found.file->compressed)) std::abort();
+    if (!tessaro::brotli_decompress(found.file->compressed, found.file->size)) std::abort();
     // An exact key is found as itself, with no fallback.
     if (tessaro::find_page_file(table, path) != nullptr) {
         const auto exact = tessaro::lookup_page_file(table, path);
         if (path.find('%') == std::string_view::npos && !path.ends_with('/') && exact.diagnostic) std::abort();
     }
     // Whatever the bytes, the decoder fails cleanly on data that is not a Brotli stream.
-    (void)tessaro::brotli_decompress(path);
+    (void)tessaro::brotli_decompress(path, 4096);
     return 0;
 }

@@ -28,11 +28,20 @@ std::string read_file(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The smallest Brotli window that holds the whole file: the same compression as a larger one,
+// and the decoder then needs no more memory than the file itself.
+int window_bits(std::size_t size)
+{
+    int bits = BROTLI_MIN_WINDOW_BITS;
+    while (bits < BROTLI_MAX_WINDOW_BITS && (std::size_t{1} << bits) - 16 < size) ++bits;
+    return bits;
+}
+
 std::string compress(const std::string& bytes)
 {
     std::string out(BrotliEncoderMaxCompressedSize(bytes.size()) + 64, '\0');
     std::size_t out_size = out.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, window_bits(bytes.size()), BROTLI_MODE_GENERIC, bytes.size(),
                                reinterpret_cast<const std::uint8_t*>(bytes.data()), &out_size,
                                reinterpret_cast<std::uint8_t*>(out.data()))) {
         throw std::runtime_error("Brotli compression failed");
@@ -63,6 +72,7 @@ void write_literal(std::ostream& out, const std::string& bytes)
 struct Entry {
     std::string key;
     std::string compressed;
+    std::size_t size;
 };
 
 }  // namespace
@@ -81,7 +91,8 @@ int main(int argc, char** argv)
         for (const auto& item : fs::recursive_directory_iterator(root)) {
             if (!item.is_regular_file()) continue;
             std::string key = "/" + fs::relative(item.path(), root).generic_string();
-            entries.push_back({std::move(key), compress(read_file(item.path()))});
+            const std::string bytes = read_file(item.path());
+            entries.push_back({std::move(key), compress(bytes), bytes.size()});
         }
         // Sorted by byte order so the lookup can search the table.
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
@@ -97,7 +108,7 @@ int main(int argc, char** argv)
             write_literal(out, entry.key);
             out << ", " << entry.key.size() << "u},\n   std::string_view{\n    ";
             write_literal(out, entry.compressed);
-            out << ",\n    " << entry.compressed.size() << "u}},\n";
+            out << ",\n    " << entry.compressed.size() << "u},\n   " << entry.size << "u},\n";
         }
         out << "};\n\n}  // namespace\n\n"
             << "std::span<const tessaro::PageFile> " << function << "()\n{\n    return entries;\n}\n";

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
 namespace tessaro {
 
-// One embedded page file: its path from the page root with a leading '/', and its bytes
-// compressed with Brotli. Tables of these are generated at build time, sorted by path.
+// One embedded page file: its path from the page root with a leading '/', its bytes
+// compressed with Brotli, and their size once decompressed. Tables of these are generated at
+// build time, sorted by path.
 struct PageFile {
     std::string_view path;
     std::string_view compressed;
+    std::size_t size = 0;
 };
 
 }  // namespace tessaro

@@ -70,7 +70,7 @@ TEST(PageLookup, DiagnosticNamesTheMissingPathAndTheHtmlFallback)
 
 TEST(PageLookup, NothingFoundWithoutAnEntryDocument)
 {
-    const tessaro::PageFile table[] = {{"/a.html", ""}, {"/b/index.html", ""}};
+    const tessaro::PageFile table[] = {{"/a.html", "", 0}, {"/b/index.html", "", 0}};
     EXPECT_EQ(lookup_page_file(table, "/c").file, nullptr);
     EXPECT_EQ(lookup_page_file(table, "/").file, nullptr);
     EXPECT_EQ(lookup_page_file(table, "/b").file, &table[1]);
@@ -93,7 +93,7 @@ TEST(PageFiles, TableHoldsEveryFixtureFileCompressedAndSortedByPath)
         const tessaro::PageFile* file = tessaro::find_page_file(fixture_page_files(), key);
         ASSERT_NE(file, nullptr) << key;
         const std::string bytes = read_file(item.path());
-        EXPECT_EQ(tessaro::brotli_decompress(file->compressed), bytes) << key;
+        EXPECT_EQ(tessaro::brotli_decompress(file->compressed, file->size), bytes) << key;
         if (bytes.size() > 64) {
             EXPECT_LT(file->compressed.size(), bytes.size()) << key;
         }
@@ -108,9 +108,14 @@ TEST(PageFiles, DamagedDataIsNotServed)
     const tessaro::PageFile* index = tessaro::find_page_file(fixture_page_files(), "/index.html");
     ASSERT_NE(index, nullptr);
     const std::string_view whole = index->compressed;
-    EXPECT_EQ(tessaro::brotli_decompress(whole.substr(0, whole.size() / 2)), std::nullopt);
-    EXPECT_EQ(tessaro::brotli_decompress(std::string(whole) + "trailing"), std::nullopt);
-    EXPECT_EQ(tessaro::brotli_decompress("not brotli at all"), std::nullopt);
+    const std::size_t size = index->size;
+    ASSERT_TRUE(tessaro::brotli_decompress(whole, size));
+    EXPECT_EQ(tessaro::brotli_decompress(whole.substr(0, whole.size() / 2), size), std::nullopt);
+    EXPECT_EQ(tessaro::brotli_decompress(std::string(whole) + "trailing", size), std::nullopt);
+    EXPECT_EQ(tessaro::brotli_decompress("not brotli at all", size), std::nullopt);
+    // A stream that decodes to more or fewer bytes than the table says is damaged too.
+    EXPECT_EQ(tessaro::brotli_decompress(whole, size - 1), std::nullopt);
+    EXPECT_EQ(tessaro::brotli_decompress(whole, size + 1), std::nullopt);
 }
 
 TEST(ContentType, FromNameAndBytes)

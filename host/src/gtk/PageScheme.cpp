@@ -36,7 +36,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
         return;
     }
     // Each request decompresses afresh; nothing is cached.
-    std::optional<std::string> bytes = brotli_decompress(found.file->compressed);
+    std::optional<std::string> bytes = brotli_decompress(found.file->compressed, found.file->size);
     if (!bytes) {
         fail(request, G_IO_ERROR_INVALID_DATA, "damaged page file " + std::string(found.file->path));
         return;
