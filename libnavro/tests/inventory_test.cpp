@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -132,8 +133,12 @@ TEST_F(InventoryTest, DemonstrationSetGivesTwoUnitsAndOneThatFails) {
 TEST_F(InventoryTest, PublicCallWaitsASecondBeforeEnumerating) {
     Scenario scenario(R"({"modules": []})");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(navro::get_navro_info(resources.path().string()).empty());
+    auto running = std::async(std::launch::async, [&] { return navro::get_navro_info(resources.path().string()); });
+    // Watch for the first FrontPanel call: none may come before the wait is over.
+    while (simtest::calls().empty() && running.wait_for(5ms) != std::future_status::ready) {
+    }
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_TRUE(running.get().empty());
     EXPECT_EQ(simtest::calls_of(simtest::calls().front().object),
               (std::vector<std::string>{"okFrontPanel_Construct", "okFrontPanel_GetDeviceCount",
                                         "okFrontPanel_Destruct"}));
