@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "PercentDecode.h"
 
 namespace tessaro {
@@ -24,7 +26,10 @@ PageLookup lookup_page_file(std::span<const PageFile> table, std::string_view re
 
     PageLookup result;
     if ((result.file = find(path))) return result;
-    result.diagnostic = "page file \"" + path + "\" not found, trying \"" + path + ".html\"";
+    // Quoted with escapes: a decoded path may hold line breaks or other control characters,
+    // and the diagnostic must stay one line.
+    const auto quoted = [](const std::string& text) { return nlohmann::json(text).dump(); };
+    result.diagnostic = "page file " + quoted(path) + " not found, trying " + quoted(path + ".html");
     if ((result.file = find(path + ".html"))) return result;
     if ((result.file = find(path + "/index.html"))) return result;
     result.file = find("index.html");

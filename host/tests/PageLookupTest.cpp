@@ -68,6 +68,14 @@ TEST(PageLookup, DiagnosticNamesTheMissingPathAndTheHtmlFallback)
     EXPECT_NE(found.diagnostic->find("\"units/42.html\""), std::string::npos) << *found.diagnostic;
 }
 
+TEST(PageLookup, DiagnosticStaysOneLineWhateverThePathHolds)
+{
+    const auto found = lookup_page_file(fixture_page_files(), "/a%0Afake%0D%1B[31m");
+    ASSERT_TRUE(found.diagnostic);
+    EXPECT_EQ(found.diagnostic->find_first_of("\n\r\x1b"), std::string::npos) << *found.diagnostic;
+    EXPECT_NE(found.diagnostic->find("a\\nfake"), std::string::npos) << *found.diagnostic;
+}
+
 TEST(PageLookup, NothingFoundWithoutAnEntryDocument)
 {
     const tessaro::PageFile table[] = {{"/a.html", "", 0}, {"/b/index.html", "", 0}};
