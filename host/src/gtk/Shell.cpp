@@ -5,7 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <csignal>
-
+#include <cstdio>
 #include <cstdlib>
 
 #include "AppConfig.h"
@@ -48,7 +48,10 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 {
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(config::product_name).c_str());
-    webkit_application_info_set_version(info, 0, 1, 3);
+    guint64 major = 0, minor = 0, patch = 0;
+    std::sscanf(std::string(config::version).c_str(), "%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT,
+                &major, &minor, &patch);
+    webkit_application_info_set_version(info, major, minor, patch);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), view);
