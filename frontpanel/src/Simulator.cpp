@@ -107,21 +107,21 @@ int Simulator::open_by_serial(Handle h, const char* serial) {
     const std::string wanted = serial == nullptr ? "" : serial;
     // Units can come and go between enumerations; look at what is attached now.
     const Scenario scenario = load_scenario();
-    const auto spec = std::find_if(scenario.modules.begin(), scenario.modules.end(),
-                                   [&](const ModuleSpec& m) { return !wanted.empty() && m.serial == wanted; });
-    if (spec != scenario.modules.end()) sleep_ms(spec->open_ms);
+    const auto attached = std::find_if(scenario.modules.begin(), scenario.modules.end(),
+                                       [&](const ModuleSpec& m) { return !wanted.empty() && m.serial == wanted; });
+    if (attached != scenario.modules.end()) sleep_ms(attached->open_ms);
 
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
     log(*o, "okFrontPanel_OpenBySerial(" + wanted + ")");
     close(*o);
-    if (spec == scenario.modules.end() || !spec->opens) return okSim_Failed;
+    if (attached == scenario.modules.end() || !attached->opens) return okSim_Failed;
 
     for (const auto& [other_handle, other] : objects_) {
         if (other.get() != o && other->module && other->module->serial == wanted) double_open_seen_ = true;
     }
-    o->module = *spec;
+    o->module = *attached;
     o->loaded = false;
     o->wire_ins.fill(0);
     o->wire_outs.fill(0);
