@@ -13,13 +13,8 @@ namespace {
 using simtest::Scenario;
 using simtest::TempDir;
 
-class SimulatorTest : public testing::Test {
+class SimulatorTest : public simtest::CleanSimulator {
 protected:
-    void SetUp() override { okFrontPanelSim_Reset(); }
-    void TearDown() override {
-        EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
-        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
-    }
 
     // Owns one FrontPanel handle for a test.
     struct Panel {

@@ -19,12 +19,10 @@ using simtest::calls_of;
 using simtest::Scenario;
 using Names = std::vector<std::string>;
 
-class OkDeviceTest : public testing::Test {
+class OkDeviceTest : public simtest::CleanSimulator {
 protected:
-    void SetUp() override { okFrontPanelSim_Reset(); }
     void TearDown() override {
-        EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
-        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+        CleanSimulator::TearDown();
         EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
     }
 

@@ -23,13 +23,11 @@ using namespace std::chrono_literals;
 
 NAVROInfo placeholder(const std::string& serial) { return {"Unknown", serial, "", 0, 0, 0, 0}; }
 
-class InventoryTest : public testing::Test {
+class InventoryTest : public simtest::CleanSimulator {
 protected:
-    void SetUp() override { okFrontPanelSim_Reset(); }
     // Whatever happened, nothing stays open and no module was ever open twice.
     void TearDown() override {
-        EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
-        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+        CleanSimulator::TearDown();
         EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
         EXPECT_LE(okFrontPanelSim_PeakOpenModules(), 1);
     }

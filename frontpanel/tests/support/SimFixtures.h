@@ -11,9 +11,21 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "okFrontPanelSim.h"
 
 namespace simtest {
+
+// Each test starts with fresh counters and ends with no FrontPanel object alive and no module open.
+class CleanSimulator : public testing::Test {
+protected:
+    void SetUp() override { okFrontPanelSim_Reset(); }
+    void TearDown() override {
+        EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
+        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+    }
+};
 
 // A private folder under the system's temporary folder, removed with the object.
 class TempDir {
