@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import DeviceList from '../src/lib/DeviceList.svelte';
-import { installFakeHost, removeFakeHost } from './fakeHost.js';
+import { useFakeHost } from './fakeHost.js';
 
 const unit = (navro_type, navro_serial, rhd, max_rhd, rhs, max_rhs) => ({
   fpga_serial: `FPGA-${navro_serial}`,
@@ -33,16 +33,7 @@ function shown(container) {
 
 const pressRefresh = () => fireEvent.click(screen.getByRole('button', { name: 'Refresh device list' }));
 
-let host;
-let consoleError;
-beforeEach(() => {
-  host = installFakeHost();
-  consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  removeFakeHost();
-  vi.restoreAllMocks();
-});
+const fake = useFakeHost();
 
 describe('unit list panel', () => {
   // Each case: the outcomes of the first request and of one request per later refresh press.
@@ -110,11 +101,11 @@ describe('unit list panel', () => {
     for (const [index, outcome] of outcomes.entries()) {
       if (index > 0) await pressRefresh();
       expect(shown(container).view).toBe('loading');
-      await host.answer('device_list', outcome);
+      await fake.host.answer('device_list', outcome);
     }
     expect(shown(container)).toEqual({ view, rows });
-    expect(consoleError.mock.calls.map(([error]) => error)).toEqual(logged);
-    expect(host.invoke.mock.calls.map(([cmd]) => cmd)).toEqual(outcomes.map(() => 'device_list'));
+    expect(fake.consoleError.mock.calls.map(([error]) => error)).toEqual(logged);
+    expect(fake.host.invoke.mock.calls.map(([cmd]) => cmd)).toEqual(outcomes.map(() => 'device_list'));
   });
 
   it('shows the loading view from its first render', () => {
@@ -123,7 +114,7 @@ describe('unit list panel', () => {
     expect(screen.getByRole('status')).toHaveTextContent('Loading...');
     expect(container.querySelector('.visually-hidden')).toHaveTextContent('Loading...');
     expect(screen.getByText('Loading...', { selector: 'p' })).toBeInTheDocument();
-    expect(host.pending()).toEqual(['device_list']);
+    expect(fake.host.pending()).toEqual(['device_list']);
   });
 
   it.each([
@@ -131,7 +122,7 @@ describe('unit list panel', () => {
     { from: 'list', reply: [BRISA] }
   ])('pressing refresh in the $from view shows the loading view until the outcome is in', async ({ from, reply }) => {
     const { container } = render(DeviceList);
-    await host.answer('device_list', { ok: reply });
+    await fake.host.answer('device_list', { ok: reply });
     expect(shown(container).view).toBe(from);
     const button = screen.getByRole('button', { name: 'Refresh device list' });
     expect(button).toHaveClass('btn', 'btn-secondary');
@@ -143,15 +134,15 @@ describe('unit list panel', () => {
     expect(screen.queryByRole('button')).toBeNull();
     await new Promise((resolve) => setTimeout(resolve, 10));
     expect(shown(container).view).toBe('loading');
-    expect(host.pending()).toEqual(['device_list']);
+    expect(fake.host.pending()).toEqual(['device_list']);
 
-    await host.answer('device_list', { ok: [TIVRA] });
+    await fake.host.answer('device_list', { ok: [TIVRA] });
     expect(shown(container).view).toBe('list');
   });
 
   it('shows the no-unit sentence running on into the button', async () => {
     const { container } = render(DeviceList);
-    await host.answer('device_list', { ok: [] });
+    await fake.host.answer('device_list', { ok: [] });
     const row = container.querySelector('.nodevice');
     expect([...row.children].map((child) => child.textContent.trim())).toEqual([
       'No NAVRO detected, please connect the NAVRO to the computer and',
@@ -161,7 +152,7 @@ describe('unit list panel', () => {
 
   it('heads the list with the column titles', async () => {
     const { container } = render(DeviceList);
-    await host.answer('device_list', { ok: [BRISA] });
+    await fake.host.answer('device_list', { ok: [BRISA] });
     const header = container.querySelector('.device_list > :first-child');
     const cells = [...header.children].map((cell) =>
       cell.classList.contains('hs_channel_header') ? [...cell.children].map((c) => c.textContent) : cell.textContent

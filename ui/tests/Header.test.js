@@ -1,7 +1,7 @@
 import { render } from '@testing-library/svelte';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import Header from '../src/lib/Header.svelte';
-import { installFakeHost, removeFakeHost } from './fakeHost.js';
+import { useFakeHost } from './fakeHost.js';
 
 const VERSION = 'builtin:app.version';
 const ARCH = 'builtin:os.arch';
@@ -11,16 +11,7 @@ const OS_VERSION = 'builtin:os.version';
 const versionText = (container) => container.querySelector('.version').textContent;
 const factTexts = (container) => [...container.querySelectorAll('.facts > *')].map((el) => el.textContent);
 
-let host;
-let consoleError;
-beforeEach(() => {
-  host = installFakeHost();
-  consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  removeFakeHost();
-  vi.restoreAllMocks();
-});
+const fake = useFakeHost();
 
 describe('header', () => {
   it('asks one query at a time and shows the facts all at once', async () => {
@@ -30,21 +21,21 @@ describe('header', () => {
     expect(versionText(container)).toBe('');
     expect(factTexts(container)).toEqual([]);
 
-    expect(host.pending()).toEqual([VERSION]);
-    await host.answer(VERSION, { ok: '0.1.3' });
+    expect(fake.host.pending()).toEqual([VERSION]);
+    await fake.host.answer(VERSION, { ok: '0.1.3' });
     expect(versionText(container)).toBe('0.1.3');
 
-    expect(host.pending()).toEqual([ARCH]);
-    await host.answer(ARCH, { ok: 'x86_64' });
-    expect(host.pending()).toEqual([PLATFORM]);
-    await host.answer(PLATFORM, { ok: 'linux' });
-    expect(host.pending()).toEqual([OS_VERSION]);
+    expect(fake.host.pending()).toEqual([ARCH]);
+    await fake.host.answer(ARCH, { ok: 'x86_64' });
+    expect(fake.host.pending()).toEqual([PLATFORM]);
+    await fake.host.answer(PLATFORM, { ok: 'linux' });
+    expect(fake.host.pending()).toEqual([OS_VERSION]);
     expect(factTexts(container)).toEqual([]);
-    await host.answer(OS_VERSION, { ok: '12' });
+    await fake.host.answer(OS_VERSION, { ok: '12' });
 
     expect(factTexts(container)).toEqual(['Arch: x86_64', 'Platform: linux', 'Version: 12']);
-    expect(host.invoke.mock.calls).toEqual([VERSION, ARCH, PLATFORM, OS_VERSION].map((cmd) => [cmd, {}]));
-    expect(consoleError).not.toHaveBeenCalled();
+    expect(fake.host.invoke.mock.calls).toEqual([VERSION, ARCH, PLATFORM, OS_VERSION].map((cmd) => [cmd, {}]));
+    expect(fake.consoleError).not.toHaveBeenCalled();
   });
 
   // Each case: the query that fails, after the ones before it have answered.
@@ -57,22 +48,22 @@ describe('header', () => {
     const answers = { [VERSION]: '0.1.3', [ARCH]: 'x86_64', [PLATFORM]: 'linux', [OS_VERSION]: '12' };
     const order = [VERSION, ARCH, PLATFORM, OS_VERSION];
     const { container } = render(Header);
-    for (const cmd of order.slice(0, order.indexOf(failing))) await host.answer(cmd, { ok: answers[cmd] });
-    await host.answer(failing, { error: `${failing} failed` });
+    for (const cmd of order.slice(0, order.indexOf(failing))) await fake.host.answer(cmd, { ok: answers[cmd] });
+    await fake.host.answer(failing, { error: `${failing} failed` });
 
     expect(versionText(container)).toBe(version);
     expect(factTexts(container)).toEqual([]);
-    expect(host.invoke.mock.calls.map(([cmd]) => cmd)).toEqual(order.slice(0, order.indexOf(failing) + 1));
-    expect(host.pending()).toEqual([]);
-    expect(consoleError).toHaveBeenCalledWith(`${failing} failed`);
+    expect(fake.host.invoke.mock.calls.map(([cmd]) => cmd)).toEqual(order.slice(0, order.indexOf(failing) + 1));
+    expect(fake.host.pending()).toEqual([]);
+    expect(fake.consoleError).toHaveBeenCalledWith(`${failing} failed`);
   });
 
   it('shows host texts as text, not markup', async () => {
     const { container } = render(Header);
-    await host.answer(VERSION, { ok: '<i>1</i>' });
-    await host.answer(ARCH, { ok: '<img src=x onerror=alert(1)>' });
-    await host.answer(PLATFORM, { ok: 'linux' });
-    await host.answer(OS_VERSION, { ok: '12' });
+    await fake.host.answer(VERSION, { ok: '<i>1</i>' });
+    await fake.host.answer(ARCH, { ok: '<img src=x onerror=alert(1)>' });
+    await fake.host.answer(PLATFORM, { ok: 'linux' });
+    await fake.host.answer(OS_VERSION, { ok: '12' });
     expect(versionText(container)).toBe('<i>1</i>');
     expect(factTexts(container)[0]).toBe('Arch: <img src=x onerror=alert(1)>');
     expect(container.querySelector('.header i, .facts img')).toBeNull();

@@ -1,5 +1,5 @@
 // A stand-in for the transport the native host injects: every call waits until the test settles it.
-import { vi } from 'vitest';
+import { afterEach, beforeEach, vi } from 'vitest';
 
 export function installFakeHost() {
   /** @type {Array<{ cmd: string, args: unknown, resolve: (v: unknown) => void, reject: (e: unknown) => void }>} */
@@ -31,4 +31,21 @@ export function installFakeHost() {
 
 export function removeFakeHost() {
   delete globalThis.__TESSARO__;
+}
+
+/**
+ * Installs a fresh fake host and a silenced console.error spy before each test of the file,
+ * and removes both after it. Read them from the returned object inside a test.
+ */
+export function useFakeHost() {
+  const fake = { host: undefined, consoleError: undefined };
+  beforeEach(() => {
+    fake.host = installFakeHost();
+    fake.consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
+  });
+  afterEach(() => {
+    removeFakeHost();
+    vi.restoreAllMocks();
+  });
+  return fake;
 }
