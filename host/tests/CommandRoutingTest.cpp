@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "AppConfig.h"
 #include "CommandBridge.h"
 #include "PageDispatch.h"
 #include "PageOrigin.h"
@@ -78,16 +80,16 @@ TEST(CommandRouting, OtherNamesAreRefusedAsReceivedWithoutATask)
 TEST(CommandRouting, BuiltinQueriesAreAnsweredByTheShell)
 {
     Harness h;
-    const std::pair<const char*, const char*> answers[] = {
-        {"builtin:app.version", "0.1.3"}, {"builtin:app.name", "Fenwir Tessaro"},
+    const std::pair<std::string_view, std::string_view> answers[] = {
+        {"builtin:app.version", tessaro::config::version}, {"builtin:app.name", tessaro::config::product_name},
         {"builtin:os.arch", "x86_64"},    {"builtin:os.platform", "linux"},
         {"builtin:os.version", "12"},     {"builtin:os.type", "Linux"},
         {"builtin:os.tempdir", "/tmp"},
     };
     for (const auto& [name, answer] : answers) {
-        const Reply reply = h.call(name, {{"ignored", true}});
+        const Reply reply = h.call(std::string(name), {{"ignored", true}});
         EXPECT_TRUE(reply.ok) << name;
-        EXPECT_EQ(reply.value, answer) << name;
+        EXPECT_EQ(reply.value, std::string(answer)) << name;
     }
     EXPECT_TRUE(h.handled.empty());
 }

@@ -9,6 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { settled, watchPanel } from './page.mjs';
 import { Session } from './webdriver.mjs';
+import { bundleIdentifier, productName, version } from './identity.mjs';
 
 const { TESSARO_BUILD_DIR: buildDir, TESSARO_CPACK: cpack, TESSARO_PACKAGING_DIR: packagingDir } = process.env;
 assert.ok(buildDir && cpack && packagingDir, 'TESSARO_BUILD_DIR, TESSARO_CPACK and TESSARO_PACKAGING_DIR are set');
@@ -53,7 +54,7 @@ describe('the Debian package', () => {
   test('declares the libraries the program links, and none for the FrontPanel library it carries', () => {
     const field = (name) => run('dpkg-deb', ['--field', deb, name]).trim();
     assert.equal(field('Package'), PACKAGE);
-    assert.equal(field('Version'), '0.1.3');
+    assert.equal(field('Version'), version);
     assert.equal(field('Architecture'), run('dpkg', ['--print-architecture']).trim());
     const depends = field('Depends').split(/,\s*/).map((entry) => entry.split(' ')[0]);
     for (const name of ['libc6', 'libstdc++6', 'libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libbrotli1']) {
@@ -68,7 +69,7 @@ describe('the Debian package', () => {
     const entry = join(extracted, 'usr/share/applications/fenwir-tessaro.desktop');
     run('desktop-file-validate', [entry]);
     const text = readFileSync(entry, 'utf8');
-    assert.match(text, /^Name=Fenwir Tessaro$/m);
+    assert.ok(text.split('\n').includes(`Name=${productName}`), text);
     assert.match(text, /^Exec=\/usr\/bin\/fenwir-tessaro$/m);
     assert.match(text, /^Icon=fenwir-tessaro$/m);
     // The installed program finds FrontPanel through its run path, relative to itself.
@@ -102,9 +103,9 @@ describe('the macOS bundle metadata', () => {
     const plist = readFileSync(join(buildDir, 'packaging', 'Info.plist'), 'utf8');
     const values = Object.fromEntries(
       [...plist.matchAll(/<key>([^<]+)<\/key>\s*<string>([^<]*)<\/string>/g)].map(([, key, value]) => [key, value]));
-    assert.equal(values.CFBundleIdentifier, 'io.fenwir.tessaro');
-    assert.equal(values.CFBundleName, 'Fenwir Tessaro');
-    assert.equal(values.CFBundleShortVersionString, '0.1.3');
+    assert.equal(values.CFBundleIdentifier, bundleIdentifier);
+    assert.equal(values.CFBundleName, productName);
+    assert.equal(values.CFBundleShortVersionString, version);
     assert.equal(values.CFBundleExecutable, 'fenwir-tessaro');
     assert.equal(values.CFBundleIconFile, 'icon.icns');
     assert.ok(!plist.includes('${'), 'every placeholder is filled in');

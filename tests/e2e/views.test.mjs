@@ -10,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { REFRESH_BUTTON, Scenario, readHeader, readPanel, saveScreenshot, settled, watchPanel, xWindows }
   from './page.mjs';
 import { Session } from './webdriver.mjs';
+import { productName, version } from './identity.mjs';
 
 const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
@@ -67,20 +68,20 @@ describe('the demonstration set', () => {
   });
   after(() => session?.close());
 
-  test('the window "Fenwir Tessaro" shows the page at 1000 x 800', async () => {
-    const windows = xWindows('Fenwir Tessaro');
+  test('the window shows the page at 1000 x 800 under the product name', async () => {
+    const windows = xWindows(productName);
     assert.equal(windows.length, 1, JSON.stringify(windows));
     assert.deepEqual([windows[0].width, windows[0].height], [1000, 800]);
     assert.deepEqual(await session.execute('return [window.innerWidth, window.innerHeight]'), [1000, 800]);
   });
 
-  test('the header shows the logo, the product, version 0.1.3 and the system facts', async () => {
+  test('the header shows the logo, the product, the version and the system facts', async () => {
     const osVersion = execFileSync('sh', ['-c', '. /etc/os-release && printf %s "$VERSION_ID"'], { encoding: 'utf8' });
     const arch = process.arch === 'x64' ? 'x86_64' : process.arch;
     assert.deepEqual(await readHeader(session), {
       logo: { src: '/Fenwir-logo.png', alt: 'Fenwir Logo', drawn: true },
       product: 'NAVRO Tessaro',
-      version: '0.1.3',
+      version,
       facts: [`Arch: ${arch}`, 'Platform: linux', `Version: ${osVersion}`],
     });
   });

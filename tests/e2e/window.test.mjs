@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { xWindows } from './page.mjs';
 import { Session, isRunning, waitFor } from './webdriver.mjs';
+import { productName, version } from './identity.mjs';
 
 const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
@@ -47,8 +48,8 @@ describe('the program in its window', () => {
     rmSync(folder, { recursive: true, force: true });
   });
 
-  test('opens one window "Fenwir Tessaro", 1000 x 800, centred, with the keyboard focus', async () => {
-    const windows = xWindows('Fenwir Tessaro');
+  test('opens one window titled with the product name, 1000 x 800, centred, with the keyboard focus', async () => {
+    const windows = xWindows(productName);
     assert.equal(windows.length, 1, JSON.stringify(windows));
     const [window] = windows;
     assert.deepEqual([window.width, window.height], [1000, 800]);
@@ -78,8 +79,8 @@ describe('the program in its window', () => {
   test('answers the built-in queries itself', async () => {
     const osRelease = execFileSync('sh', ['-c', '. /etc/os-release && printf %s "$VERSION_ID"'], { encoding: 'utf8' });
     const expected = {
-      'builtin:app.version': '0.1.3',
-      'builtin:app.name': 'Fenwir Tessaro',
+      'builtin:app.version': version,
+      'builtin:app.name': productName,
       'builtin:os.arch': process.arch === 'x64' ? 'x86_64' : process.arch,
       'builtin:os.platform': 'linux',
       'builtin:os.version': osRelease,
@@ -121,7 +122,7 @@ describe('the program in its window', () => {
       assert.ok(JSON.parse(reply).error, `${text.slice(0, 40)}: ${reply}`);
     }
     assert.match((await session.postRaw(42)).reply, /"error"/);
-    assert.deepEqual(await session.invoke('builtin:app.version'), { ok: '0.1.3' });
+    assert.deepEqual(await session.invoke('builtin:app.version'), { ok: version });
   });
 
   test('the window stays on the page origin', async () => {
@@ -130,7 +131,7 @@ describe('the program in its window', () => {
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/');
     assert.equal((await session.command('GET', '/window/handles')).length, 1);
-    assert.deepEqual(await session.invoke('builtin:app.version'), { ok: '0.1.3' });
+    assert.deepEqual(await session.invoke('builtin:app.version'), { ok: version });
   });
 
   test('closing the window ends the program', async () => {

@@ -1,5 +1,7 @@
 // Development stand-in for the native host, used only by `npm run dev` in a plain browser.
 
+import { version } from '../../package.json';
+
 const DEMO_UNITS = [
   {
     fpga_serial: 'SIM-DEMO-0001',
@@ -31,7 +33,7 @@ const DEMO_UNITS = [
 ];
 
 const BUILTINS = {
-  'builtin:app.version': '0.1.3',
+  'builtin:app.version': version,
   'builtin:app.name': 'Fenwir Tessaro',
   'builtin:os.arch': 'x86_64',
   'builtin:os.platform': 'linux',
