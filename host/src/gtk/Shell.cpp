@@ -80,7 +80,8 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
     g_set_prgname("fenwir-tessaro");
     g_set_application_name(product.c_str());
 
-    WebKitWebContext* context = webkit_web_context_new();
+    // The program stores nothing: no HSTS list, salts or HTTP cache in the user's folders.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
     register_page_scheme(context, setup.page);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
