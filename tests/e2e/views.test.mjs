@@ -95,12 +95,15 @@ describe('the demonstration set', () => {
     await saveScreenshot(session, 'list-view');
   });
 
-  test('a page request for an unknown path shows the error view', async () => {
-    await session.command('POST', '/url', { url: 'tessaro://localhost/settings' });
-    const { panel } = await watchPanel(session, (p) => p.view === 'error');
-    assert.deepEqual(panel, { view: 'error', status: '404', message: 'Not Found' });
-    assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/settings');
-    await saveScreenshot(session, 'error-view');
+  test('a page request for an unknown path shows the error view, however deep the path', async () => {
+    for (const path of ['/settings', '/a/b/c', '/a/b/']) {
+      const url = `tessaro://localhost${path}`;
+      await session.command('POST', '/url', { url });
+      const { panel } = await watchPanel(session, (p) => p.view === 'error', { timeoutMs: 10000 });
+      assert.deepEqual(panel, { view: 'error', status: '404', message: 'Not Found' }, path);
+      assert.equal(await session.command('GET', '/url'), url);
+      if (path === '/settings') await saveScreenshot(session, 'error-view');
+    }
   });
 });
 
