@@ -78,12 +78,16 @@ export class Scenario {
 export const ARTIFACTS = process.env.TESSARO_E2E_ARTIFACTS
   || join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'test-artifacts', 'e2e');
 
-// Saves what the window shows as test-artifacts/e2e/<name>.png.
+// Saves what the window shows on the screen, once the page has drawn its next frame, as
+// test-artifacts/e2e/<name>.png. (WebDriver's own screenshot never answers from a web view
+// without accelerated compositing.)
 export async function saveScreenshot(session, name) {
-  mkdirSync(ARTIFACTS, { recursive: true });
-  const file = join(ARTIFACTS, `${name}.png`);
-  writeFileSync(file, await session.screenshot());
-  return file;
+  await session.command('POST', '/execute/async', {
+    script: `const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => requestAnimationFrame(() => done(null)));`,
+    args: [],
+  });
+  return grabWindow('Fenwir Tessaro', join(ARTIFACTS, `${name}.png`)).file;
 }
 
 // Shown X windows titled `title`: their id, size and position on the screen.
