@@ -10,13 +10,13 @@ beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
 describe('Bootstrap stylesheet', () => {
-  it('links the CDN with its hash, applying to no screen until it has loaded', () => {
+  it('links the CDN with its hash, for every medium while it may still answer', () => {
     render(BootstrapStylesheet);
     const link = cdnLink();
     expect(link).toHaveAttribute('href', 'https://cdn.jsdelivr.net/npm/bootstrap@5.2.1/dist/css/bootstrap.min.css');
     expect(link.getAttribute('integrity')).toMatch(/^sha384-[A-Za-z0-9+/]{64}$/);
     expect(link).toHaveAttribute('crossorigin', 'anonymous');
-    expect(link).toHaveAttribute('media', 'print');
+    expect(link).toHaveAttribute('media', 'all');
     expect(localLinks()).toHaveLength(0);
   });
 
@@ -36,6 +36,7 @@ describe('Bootstrap stylesheet', () => {
       if (event === 'check') {
         await tick();
         expect(localLinks(), 'the local copy once the CDN was given up').toHaveLength(1);
+        expect(cdnLink(), 'the CDN link no longer holds up painting').toHaveAttribute('media', 'print');
       } else {
         cdnLink().dispatchEvent(new Event(event));
       }
