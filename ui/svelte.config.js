@@ -5,8 +5,9 @@ const config = {
   kit: {
     // Static files only: the native host serves them from its own origin.
     adapter: adapter({ pages: 'build', assets: 'build', fallback: undefined, precompress: false, strict: true }),
-    // The inline start script computes the base from the document's own folder.
-    paths: { relative: true },
+    // Absolute asset paths: the host answers any unknown path with the entry document, which
+    // must then still find its scripts, however deep the path is.
+    paths: { relative: false },
     output: { bundleStrategy: 'split' },
     // The build stamp is the build time; SOURCE_DATE_EPOCH pins it for a reproducible build.
     ...(process.env.SOURCE_DATE_EPOCH && {

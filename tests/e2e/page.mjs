@@ -75,26 +75,50 @@ export class Scenario {
   }
 }
 
-const ARTIFACTS = process.env.TESSARO_E2E_ARTIFACTS
+export const ARTIFACTS = process.env.TESSARO_E2E_ARTIFACTS
   || join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'test-artifacts', 'e2e');
 
-// Saves what the window shows as test-artifacts/e2e/<name>.png.
+// Saves what the window shows on the screen, once the page has drawn its next frame, as
+// test-artifacts/e2e/<name>.png. (WebDriver's own screenshot never answers from a web view
+// without accelerated compositing.)
 export async function saveScreenshot(session, name) {
-  mkdirSync(ARTIFACTS, { recursive: true });
-  const file = join(ARTIFACTS, `${name}.png`);
-  writeFileSync(file, await session.screenshot());
-  return file;
+  await session.command('POST', '/execute/async', {
+    script: `const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => requestAnimationFrame(() => done(null)));`,
+    args: [],
+  });
+  return grabWindow('Fenwir Tessaro', join(ARTIFACTS, `${name}.png`)).file;
 }
 
-// Shown X windows titled `title`: their size and position on the screen.
+// Shown X windows titled `title`: their id, size and position on the screen.
 export function xWindows(title) {
   const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
   const ids = tree.split('\n').filter((line) => line.includes(`"${title}"`)).map((line) => line.trim().split(' ')[0]);
-  return ids.map((id) => execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' }))
-    .filter((info) => info.includes('Map State: IsViewable'))
-    .map((info) => {
+  return ids.map((id) => ({ id, info: execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' }) }))
+    .filter(({ info }) => info.includes('Map State: IsViewable'))
+    .map(({ id, info }) => {
       const number = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
-      return { width: number('Width'), height: number('Height'), x: number('Absolute upper-left X'),
+      return { id, width: number('Width'), height: number('Height'), x: number('Absolute upper-left X'),
         y: number('Absolute upper-left Y') };
     });
+}
+
+// What the one window titled `title` shows on the screen, read back from the X server: unlike a
+// WebDriver screenshot, which WebKit renders on request, this is only what was really painted.
+// `file` gets a PNG; without it, the RGB pixels come back with a reader.
+export function grabWindow(title, file) {
+  const windows = xWindows(title);
+  if (windows.length !== 1) throw new Error(`${windows.length} windows titled "${title}"`);
+  const [{ id, width, height }] = windows;
+  if (file) {
+    mkdirSync(dirname(file), { recursive: true });
+    execFileSync('import', ['-silent', '-window', id, `png:${file}`]);
+    return { width, height, file };
+  }
+  const rgb = execFileSync('import', ['-silent', '-window', id, '-depth', '8', 'rgb:-'], { maxBuffer: 64 << 20 });
+  const pixel = (x, y) => {
+    const at = (Math.round(y) * width + Math.round(x)) * 3;
+    return [rgb[at], rgb[at + 1], rgb[at + 2]];
+  };
+  return { width, height, pixel };
 }

@@ -96,12 +96,15 @@ describe('the demonstration set', () => {
     await saveScreenshot(session, 'list-view');
   });
 
-  test('a page request for an unknown path shows the error view', async () => {
-    await session.command('POST', '/url', { url: 'tessaro://localhost/settings' });
-    const { panel } = await watchPanel(session, (p) => p.view === 'error');
-    assert.deepEqual(panel, { view: 'error', status: '404', message: 'Not Found' });
-    assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/settings');
-    await saveScreenshot(session, 'error-view');
+  test('a page request for an unknown path shows the error view, however deep the path', async () => {
+    // The router drops a trailing slash from the address it shows.
+    for (const [path, shown] of [['/settings', '/settings'], ['/a/b/c', '/a/b/c'], ['/a/b/', '/a/b']]) {
+      await session.command('POST', '/url', { url: `tessaro://localhost${path}` });
+      const { panel } = await watchPanel(session, (p) => p.view === 'error', { timeoutMs: 10000 });
+      assert.deepEqual(panel, { view: 'error', status: '404', message: 'Not Found' }, path);
+      assert.equal(await session.command('GET', '/url'), `tessaro://localhost${shown}`);
+      if (path === '/settings') await saveScreenshot(session, 'error-view');
+    }
   });
 });
 

@@ -133,11 +133,6 @@ export class Session {
     await this.command('POST', `/element/${await this.find(xpath)}/click`, {});
   }
 
-  // The window's page as drawn, as PNG bytes.
-  async screenshot() {
-    return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
-  }
-
   // Posts raw text to the host's handler, as a page that skips __TESSARO__ could.
   postRaw(text) {
     return this.command('POST', '/execute/async', {

@@ -87,13 +87,13 @@ describe('build output', () => {
       'meta viewport=width=device-width',
       'meta content-security-policy='
     ]);
-    assert.equal(head[1].getAttribute('href'), './favicon.png');
+    assert.equal(head[1].getAttribute('href'), '/favicon.png');
 
     const preloads = head.filter((el) => el.getAttribute('rel') === 'modulepreload').map((el) => el.getAttribute('href'));
     assert.ok(preloads.length >= 4);
     for (const href of preloads) {
-      assert.match(href, /^\.\/_app\/immutable\//);
-      assert.ok(files.includes(href.slice(2)), `${href} exists`);
+      assert.match(href, /^\/_app\/immutable\//);
+      assert.ok(files.includes(href.slice(1)), `${href} exists`);
     }
 
     const body = [...document.body.children];
@@ -102,9 +102,9 @@ describe('build output', () => {
     const scripts = [...body[0].children];
     assert.deepEqual(scripts.map((el) => el.tagName), ['SCRIPT']);
     const start = scripts[0].textContent;
-    // the base path is the document's own folder, so the page works wherever it is served
-    assert.match(start, /base: new URL\("\.", location\)\.pathname\.slice\(0, -1\)/);
-    const imports = [...start.matchAll(/import\("(\.\/[^"]+)"\)/g)].map((m) => m[1]);
+    // absolute paths from the origin's root, so the entry document works at any path it is served
+    assert.match(start, /base: ""/);
+    const imports = [...start.matchAll(/import\("(\/[^"]+)"\)/g)].map((m) => m[1]);
     assert.equal(imports.length, 2);
     for (const href of imports) assert.ok(preloads.includes(href), `${href} is preloaded`);
   });
@@ -245,15 +245,17 @@ describe('page in Chromium', () => {
     await page.close();
   });
 
-  it('shows the error view for a path other than the root', async () => {
-    const { page, consoleErrors } = await openPage(browser.context, { replies: BUILTIN_REPLIES, cdn: 'unreachable' });
-    await page.goto(`${ORIGIN}/elsewhere`);
-    await page.waitForSelector('h1');
-    assert.deepEqual(await page.$$eval('body h1, body p', (els) => els.map((el) => [el.tagName, el.textContent])), [
-      ['H1', '404'],
-      ['P', 'Not Found']
-    ]);
-    assert.ok(consoleErrors.some((text) => /Not found: \/elsewhere/.test(text)), consoleErrors.join('\n'));
-    await page.close();
+  it('shows the error view for a path other than the root, however deep', async () => {
+    for (const path of ['/elsewhere', '/a/b/c', '/a/b/']) {
+      const { page, consoleErrors } = await openPage(browser.context, { replies: BUILTIN_REPLIES, cdn: 'unreachable' });
+      await page.goto(`${ORIGIN}${path}`);
+      await page.waitForSelector('h1');
+      assert.deepEqual(await page.$$eval('body h1, body p', (els) => els.map((el) => [el.tagName, el.textContent])), [
+        ['H1', '404'],
+        ['P', 'Not Found']
+      ], path);
+      assert.ok(consoleErrors.some((text) => text.includes(`Not found: ${path}`)), consoleErrors.join('\n'));
+      await page.close();
+    }
   });
 });

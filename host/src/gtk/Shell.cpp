@@ -80,7 +80,8 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
     g_set_prgname("fenwir-tessaro");
     g_set_application_name(product.c_str());
 
-    WebKitWebContext* context = webkit_web_context_new();
+    // The program stores nothing: no HSTS list, salts or HTTP cache in the user's folders.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
     register_page_scheme(context, setup.page);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -88,6 +89,10 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
                                               content, "is-controlled-by-automation",
                                               setup.test_automation ? TRUE : FALSE, nullptr));
     if (view == nullptr) return std::string("cannot create the web view");
+    // Composited layers under software GL cost a quarter of the process tree's memory and most of
+    // the CPU of the spinning loading view, for nothing this page needs; only anti-aliasing differs.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     install_page_calls(content, view, setup.facts, setup.handler);
     if (setup.bench_marks) install_list_view_mark(content);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

@@ -1,0 +1,100 @@
+// The views as the screen shows them, against reference pictures in tests/e2e/screens/. The
+// comparison lets the edges of glyphs and rounded corners be drawn a little differently, but not
+// anything moved, resized, recoloured, added or left out. The pictures taken land in
+// test-artifacts/e2e/screens/ (with a picture of the differences); to take new references, copy
+// them over after looking at them.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { ARTIFACTS, REFRESH_BUTTON, Scenario, grabWindow, readHeader, readPanel, settled, watchPanel } from './page.mjs';
+import { Session, waitFor } from './webdriver.mjs';
+
+const binary = process.env.TESSARO_BINARY;
+assert.ok(binary, 'TESSARO_BINARY names the program');
+
+const REFERENCES = fileURLToPath(new URL('screens/', import.meta.url));
+// A pixel counts as changed when it differs by more than FUZZ: drawing with or without
+// composited layers changes a few dozen glyph-edge pixels that much, the list moved by one pixel
+// changes ten thousand, and text drawn in #606060 in place of #474747 changes every glyph.
+const FUZZ = '8%';
+const MAX_CHANGED = 300;
+
+const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
+const tivra = { serial: '2040000ABC', wire_outs: { '0x31': '0x20080200', '0x32': '0xBEEF' } };
+
+// Bootstrap's colour transitions run out, and the spinner stands still at its start.
+async function still(session) {
+  await session.command('POST', '/execute/async', {
+    script: `const done = arguments[arguments.length - 1];
+      const running = document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity);
+      for (const spin of document.getAnimations().filter((a) => !running.includes(a))) {
+        spin.pause();
+        spin.currentTime = 0;
+      }
+      Promise.all(running.map((a) => a.finished)).then(() =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done(null))));`,
+    args: [],
+  });
+}
+
+// Changed pixels between the reference and the screen now (or why there is no count).
+function compareWithReference(name) {
+  const taken = join(ARTIFACTS, 'screens', `${name}.png`);
+  grabWindow('Fenwir Tessaro', taken);
+  const reference = join(REFERENCES, `${name}.png`);
+  if (!existsSync(reference)) return `no reference; taken: ${taken}`;
+  const run = spawnSync('compare', ['-metric', 'AE', '-fuzz', FUZZ, reference, taken,
+    join(ARTIFACTS, 'screens', `${name}.diff.png`)], { encoding: 'utf8' });
+  assert.ok(run.status === 0 || run.status === 1, `compare failed: ${run.stderr}`);
+  return Number(run.stderr.trim());
+}
+
+describe('the views on the screen', () => {
+  let folder;
+  let scenario;
+  let session;
+
+  before(async () => {
+    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
+    scenario = new Scenario(folder);
+    // The first unit takes its time, so the loading view stays up to be looked at.
+    scenario.write([{ ...brisa, configure_ms: 6000 }, tivra]);
+    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: scenario.path } });
+  });
+  after(async () => {
+    await session?.close();
+    rmSync(folder, { recursive: true, force: true });
+  });
+
+  test('loading, list, no-unit and error views look as in the references', async (t) => {
+    await waitFor(async () => (await readPanel(session)).view === 'loading'
+      && (await readHeader(session)).facts.length === 3, 10000, 'the loading view with the header filled');
+    await still(session);
+    const changed = { loading: compareWithReference('loading') };
+
+    await watchPanel(session, settled);
+    await still(session);
+    changed.list = compareWithReference('list');
+
+    scenario.write([]);
+    await session.click(REFRESH_BUTTON);
+    await watchPanel(session, settled);
+    await still(session);
+    changed['no-unit'] = compareWithReference('no-unit');
+
+    await session.command('POST', '/url', { url: 'tessaro://localhost/settings' });
+    await watchPanel(session, (p) => p.view === 'error');
+    await still(session);
+    changed.error = compareWithReference('error');
+
+    t.diagnostic(`changed pixels: ${JSON.stringify(changed)}`);
+    for (const [name, pixels] of Object.entries(changed)) {
+      assert.ok(typeof pixels === 'number' && pixels <= MAX_CHANGED, `${name}: ${JSON.stringify(changed)}`);
+    }
+  });
+});
