@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { ARTIFACTS, grabWindow } from './page.mjs';
 import { Session, waitFor } from './webdriver.mjs';
+import { productName } from './identity.mjs';
 
 const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
@@ -81,11 +82,11 @@ describe('a network that accepts the connection and never answers', () => {
     let screen;
     try {
       screen = await waitFor(() => {
-        const grabbed = grabWindow('Fenwir Tessaro');
+        const grabbed = grabWindow(productName);
         return find(grabbed, BUTTON_GREY) && grabbed;
       }, 20000, 'the refresh button painted in Bootstrap\'s grey');
     } finally {
-      grabWindow('Fenwir Tessaro', join(ARTIFACTS, 'silent-network.png'));
+      grabWindow(productName, join(ARTIFACTS, 'silent-network.png'));
     }
     // The CDN was asked through the silent proxy, which never answered.
     assert.match(server.received(), /^CONNECT cdn\.jsdelivr\.net:443 /m);

@@ -4,6 +4,7 @@ import { mkdirSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { productName } from './identity.mjs';
 
 export const REFRESH_BUTTON = '//button[normalize-space()="Refresh device list"]';
 
@@ -87,7 +88,7 @@ export async function saveScreenshot(session, name) {
       requestAnimationFrame(() => requestAnimationFrame(() => done(null)));`,
     args: [],
   });
-  return grabWindow('Fenwir Tessaro', join(ARTIFACTS, `${name}.png`)).file;
+  return grabWindow(productName, join(ARTIFACTS, `${name}.png`)).file;
 }
 
 // Shown X windows titled `title`: their id, size and position on the screen.

@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 import { ARTIFACTS, REFRESH_BUTTON, Scenario, grabWindow, readHeader, readPanel, settled, watchPanel } from './page.mjs';
 import { Session, waitFor } from './webdriver.mjs';
+import { productName } from './identity.mjs';
 
 const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
@@ -45,7 +46,7 @@ async function still(session) {
 // Changed pixels between the reference and the screen now (or why there is no count).
 function compareWithReference(name) {
   const taken = join(ARTIFACTS, 'screens', `${name}.png`);
-  grabWindow('Fenwir Tessaro', taken);
+  grabWindow(productName, taken);
   const reference = join(REFERENCES, `${name}.png`);
   if (!existsSync(reference)) return `no reference; taken: ${taken}`;
   const run = spawnSync('compare', ['-metric', 'AE', '-fuzz', FUZZ, reference, taken,
