@@ -166,3 +166,18 @@ describe('unit list panel', () => {
     expect(container.querySelector('.device_list + * .btn, .device_list ~ .btn')).not.toBeNull();
   });
 });
+
+describe('unit list panel, one request at a time', () => {
+  it('five clicks in one task send one request', async () => {
+    const { container } = render(DeviceList);
+    await fake.host.answer('device_list', { ok: [] });
+    const button = screen.getByRole('button', { name: 'Refresh device list' });
+    for (let i = 0; i < 5; i += 1) button.click();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(fake.host.pending()).toEqual(['device_list']);
+    await fake.host.answer('device_list', { ok: [BRISA] });
+    expect(shown(container).view).toBe('list');
+    expect(fake.host.invoke).toHaveBeenCalledTimes(2);
+    expect(fake.host.pending()).toEqual([]);
+  });
+});
