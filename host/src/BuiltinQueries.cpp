@@ -13,6 +13,7 @@ std::optional<nlohmann::json> answer_builtin_query(std::string_view name, const 
     if (name == "builtin:os.version") return facts.os_version;
     if (name == "builtin:os.type") return facts.os_type;
     if (name == "builtin:os.tempdir") return facts.temp_dir;
+    if (name == "builtin:units.simulated") return facts.simulated_units;
     return std::nullopt;
 }
 

@@ -12,6 +12,8 @@ struct SystemFacts {
     std::string os_version;  // the distribution's VERSION_ID, "12" on Debian 12
     std::string os_type;     // "Linux"
     std::string temp_dir;    // $TMPDIR or /tmp
+    // Whether the FrontPanel library loaded is the simulator; filled in by the program.
+    bool simulated_units = false;
 };
 
 // Reads the facts of the running system.

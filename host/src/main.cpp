@@ -4,6 +4,7 @@
 
 #include "AppConfig.h"
 #include "CommandBridge.h"
+#include "FrontPanelKind.h"
 #include "Inventory.h"
 #include "ResourceFolder.h"
 #include "SystemFacts.h"
@@ -43,6 +44,10 @@ int main()
     };
     setup.test_automation = test_automation_requested();
     setup.bench_marks = bench_marks_requested();
+    setup.facts.simulated_units = tessaro::frontpanel_is_simulator();
+    if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); setup.facts.simulated_units && scenario) {
+        setup.scenario_file = scenario;
+    }
 
     const auto failure = tessaro::gtk::run_shell(setup);
     tessaro::shut_down_task_pool();

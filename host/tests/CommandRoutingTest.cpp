@@ -94,6 +94,18 @@ TEST(CommandRouting, BuiltinQueriesAreAnsweredByTheShell)
     EXPECT_TRUE(h.handled.empty());
 }
 
+TEST(CommandRouting, SimulatedUnitsQueryTellsWhichFrontPanelIsLoaded)
+{
+    for (const bool simulated : {false, true}) {
+        Harness h;
+        h.facts.simulated_units = simulated;
+        const Reply reply = h.call("builtin:units.simulated");
+        EXPECT_TRUE(reply.ok);
+        EXPECT_EQ(reply.value, simulated);
+        EXPECT_TRUE(h.handled.empty());
+    }
+}
+
 TEST(CommandRouting, PluginNamesAreRefusedByTheShell)
 {
     Harness h;

@@ -36,7 +36,7 @@ describe('the Debian package', () => {
   });
   after(() => rmSync(folder, { recursive: true, force: true }));
 
-  test('holds the program, its resources, the desktop entry and the icon', () => {
+  test('holds the program, its resources, the desktop entry, the icon and the udev rule', () => {
     const entries = run('dpkg-deb', ['--contents', deb]).trim().split('\n').map((line) => {
       const fields = line.split(/\s+/);
       return { mode: fields[0], path: fields[5].replace(/^\./, '') };
@@ -45,6 +45,7 @@ describe('the Debian package', () => {
     assert.deepEqual(files.map((entry) => `${entry.mode} ${entry.path}`).sort(), [
       '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/dalo7310a75.bit',
       '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/libokFrontPanel.so',
+      '-rw-r--r-- /usr/lib/udev/rules.d/60-fenwir-tessaro.rules',
       '-rw-r--r-- /usr/share/applications/fenwir-tessaro.desktop',
       '-rw-r--r-- /usr/share/icons/hicolor/256x256/apps/fenwir-tessaro.png',
       '-rwxr-xr-x /usr/bin/fenwir-tessaro',
@@ -61,6 +62,12 @@ describe('the Debian package', () => {
       assert.ok(depends.includes(name), `${name} in ${depends}`);
     }
     assert.ok(!depends.some((name) => /frontpanel/i.test(name)), depends.join(' '));
+  });
+
+  test('says in its description that it lists simulated units', () => {
+    const description = run('dpkg-deb', ['--field', deb, 'Description']);
+    assert.match(description.split('\n')[0], /\(simulated units\)$/);
+    assert.match(description, /Simulated units: this build carries the FrontPanel simulator/);
   });
 
   test('its desktop entry is valid and starts the installed program with the installed icon', () => {
@@ -83,6 +90,9 @@ describe('the Debian package', () => {
         { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
       let session;
       try {
+        // The udev rule lands where udev reads the distribution's rules, as we wrote it.
+        assert.equal(readFileSync('/usr/lib/udev/rules.d/60-fenwir-tessaro.rules', 'utf8'),
+          readFileSync(join(packagingDir, 'linux', '60-fenwir-tessaro.rules'), 'utf8'));
         session = await Session.start({ binary: '/usr/bin/fenwir-tessaro', env: { TESSARO_FRONTPANEL_SIM: undefined } });
         const { panel } = await watchPanel(session, settled);
         assert.deepEqual(panel.rows, [
@@ -95,6 +105,7 @@ describe('the Debian package', () => {
       }
       assert.ok(!existsSync('/usr/lib/fenwir-tessaro'), 'removing the package takes its resources folder too');
       assert.ok(!existsSync('/usr/bin/fenwir-tessaro'));
+      assert.ok(!existsSync('/usr/lib/udev/rules.d/60-fenwir-tessaro.rules'), 'and its udev rule');
     });
 });
 

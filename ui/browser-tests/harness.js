@@ -100,6 +100,8 @@ export async function openPage(context, { replies, cdn }) {
       invoke(cmd, args = {}) {
         window.__TESSARO_CALLS__.push({ cmd, args });
         const reply = table[cmd] ?? { error: `command ${cmd} not found` };
+        // { pending: true }: the call never settles, as a request still outstanding.
+        if ('pending' in reply) return new Promise(() => {});
         return new Promise((resolve, reject) =>
           setTimeout(() => ('error' in reply ? reject(reply.error) : resolve(reply.ok)), 20)
         );
@@ -113,5 +115,6 @@ export const BUILTIN_REPLIES = {
   'builtin:app.version': { ok: '0.1.3' },
   'builtin:os.arch': { ok: 'x86_64' },
   'builtin:os.platform': { ok: 'linux' },
-  'builtin:os.version': { ok: '12' }
+  'builtin:os.version': { ok: '12' },
+  'builtin:units.simulated': { ok: false }
 };

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from '@testing-library/svelte';
+import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { describe, expect, it } from 'vitest';
 import DeviceList from '../src/lib/DeviceList.svelte';
 import { useFakeHost } from './fakeHost.js';
@@ -164,5 +164,137 @@ describe('unit list panel', () => {
       ['Mirel (Stim-Rec) - Headstage', 'Available', '/', 'Supported']
     ]);
     expect(container.querySelector('.device_list + * .btn, .device_list ~ .btn')).not.toBeNull();
+  });
+});
+
+describe('unit list panel, one request at a time', () => {
+  it('five clicks in one task send one request', async () => {
+    const { container } = render(DeviceList);
+    await fake.host.answer('device_list', { ok: [] });
+    const button = screen.getByRole('button', { name: 'Refresh device list' });
+    for (let i = 0; i < 5; i += 1) button.click();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(fake.host.pending()).toEqual(['device_list']);
+    await fake.host.answer('device_list', { ok: [BRISA] });
+    expect(shown(container).view).toBe('list');
+    expect(fake.host.invoke).toHaveBeenCalledTimes(2);
+    expect(fake.host.pending()).toEqual([]);
+  });
+});
+
+describe('unit list panel, attach and detach events', () => {
+  const CHANGED = 'units-changed';
+
+  it.each([
+    { from: 'nodevice', first: [], next: [BRISA], to: 'list' },
+    { from: 'list', first: [BRISA, TIVRA], next: [TIVRA], to: 'list' },
+    { from: 'list', first: [BRISA], next: [], to: 'nodevice' }
+  ])('an event in the $from view refreshes like the button: loading, then $to', async ({ from, first, next, to }) => {
+    const { container } = render(DeviceList);
+    await fake.host.answer('device_list', { ok: first });
+    expect(shown(container).view).toBe(from);
+
+    await fake.host.raise(CHANGED);
+    expect(shown(container).view).toBe('loading');
+    expect(fake.host.pending()).toEqual(['device_list']);
+    await fake.host.answer('device_list', { ok: next });
+    expect(shown(container).view).toBe(to);
+    expect(shown(container).rows).toHaveLength(next.length);
+    expect(fake.host.invoke).toHaveBeenCalledTimes(2);
+  });
+
+  // Each case: how many events come while the first request is outstanding.
+  it.each([1, 2, 7])('%i events during a refresh give exactly one more request after it', async (events) => {
+    const { container } = render(DeviceList);
+    for (let i = 0; i < events; i += 1) await fake.host.raise(CHANGED);
+    expect(fake.host.pending()).toEqual(['device_list']);
+
+    await fake.host.answer('device_list', { ok: [BRISA] });
+    // the reply that may predate the change is taken, and the next request is already out
+    expect(shown(container).view).toBe('loading');
+    expect(fake.host.pending()).toEqual(['device_list']);
+    await fake.host.answer('device_list', { ok: [BRISA, TIVRA] });
+    expect(shown(container).rows).toHaveLength(2);
+    expect(fake.host.invoke).toHaveBeenCalledTimes(2);
+    expect(fake.host.pending()).toEqual([]);
+  });
+
+  it('a burst while idle starts one request and queues one more, never two at once', async () => {
+    render(DeviceList);
+    await fake.host.answer('device_list', { ok: [] });
+    for (let i = 0; i < 5; i += 1) fake.host.raise(CHANGED);
+    await fake.host.raise(CHANGED);
+    expect(fake.host.pending()).toEqual(['device_list']);
+    await fake.host.answer('device_list', { ok: [] });
+    expect(fake.host.pending()).toEqual(['device_list']);
+    await fake.host.answer('device_list', { ok: [] });
+    expect(fake.host.pending()).toEqual([]);
+    expect(fake.host.invoke).toHaveBeenCalledTimes(3);
+  });
+
+  it('a click during an event-started refresh is refused, and a failed refresh still lets the next one run', async () => {
+    const { container } = render(DeviceList);
+    await fake.host.answer('device_list', { ok: [BRISA] });
+    await fake.host.raise(CHANGED);
+    await fake.host.answer('device_list', { error: 'gone' });
+    expect(shown(container).rows).toHaveLength(1);
+    await pressRefresh();
+    await fake.host.raise(CHANGED);
+    await fake.host.answer('device_list', { ok: [] });
+    await fake.host.answer('device_list', { ok: [TIVRA] });
+    expect(shown(container).rows).toEqual([['NAVRO Tivra', 'FFFFFFFF', ['1024', '/', '1024'], ['128', '/', '128']]]);
+    expect(fake.consoleError).toHaveBeenCalledWith('gone');
+    expect(fake.host.invoke).toHaveBeenCalledTimes(4);
+  });
+
+  it('stops listening when the panel is removed', async () => {
+    const { unmount } = render(DeviceList);
+    expect(fake.host.listenerCount(CHANGED)).toBe(1);
+    await fake.host.answer('device_list', { ok: [] });
+    unmount();
+    expect(fake.host.listenerCount(CHANGED)).toBe(0);
+  });
+});
+
+describe('unit list panel, for assistive technology', () => {
+  it('is a table of column headers, rows and cells', async () => {
+    render(DeviceList);
+    await fake.host.answer('device_list', { ok: [BRISA, PLACEHOLDER, TIVRA] });
+    const table = screen.getByRole('table', { name: 'NAVRO units' });
+    const rows = within(table).getAllByRole('row');
+    expect(rows).toHaveLength(3);
+    const texts = (row, role) => within(row).getAllByRole(role).map((cell) => cell.textContent.replace(/\s+/g, ' ').trim());
+    expect(texts(rows[0], 'columnheader')).toEqual([
+      'Type',
+      'NAVRO Serial',
+      'Dalo - Headstage Available / Supported',
+      'Mirel (Stim-Rec) - Headstage Available / Supported'
+    ]);
+    expect(texts(rows[2], 'cell')).toEqual(['NAVRO Tivra', 'FFFFFFFF', '1024 / 1024', '128 / 128']);
+  });
+
+  it('marks the panel busy while loading and announces the count after each refresh', async () => {
+    const { container } = render(DeviceList);
+    const busy = () => container.querySelector('[aria-busy]').getAttribute('aria-busy');
+    const live = container.querySelector('[aria-live="polite"]');
+    expect(live).toHaveClass('visually-hidden');
+    expect(busy()).toBe('true');
+    expect(live).toHaveTextContent('');
+
+    const steps = [
+      { reply: [BRISA, TIVRA, PLACEHOLDER], said: '2 NAVRO units listed' },
+      { reply: [TIVRA], said: '1 NAVRO unit listed' },
+      { reply: [PLACEHOLDER], said: 'No NAVRO units listed' }
+    ];
+    for (const [index, { reply, said }] of steps.entries()) {
+      if (index > 0) {
+        await pressRefresh();
+        expect(busy()).toBe('true');
+        expect(live).toHaveTextContent('');
+      }
+      await fake.host.answer('device_list', { ok: reply });
+      expect(busy()).toBe('false');
+      expect(live).toHaveTextContent(said);
+    }
   });
 });

@@ -20,7 +20,7 @@ it('starts the header queries and the unit list request together', async () => {
 
   // the header goes on while the unit list is still outstanding
   await host.answer('builtin:app.version', { ok: '0.1.3' });
-  expect(host.pending()).toEqual(['device_list', 'builtin:os.arch']);
+  expect(host.pending()).toEqual(['builtin:units.simulated', 'device_list', 'builtin:os.arch']);
 });
 
 it('a failed version query leaves the panel alone', async () => {

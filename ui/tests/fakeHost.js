@@ -10,10 +10,24 @@ export function installFakeHost() {
         calls.push({ cmd, args, resolve, reject });
       })
   );
-  globalThis.__TESSARO__ = { invoke };
+  /** @type {Map<string, Set<() => void>>} */
+  const listeners = new Map();
+  const listen = (event, listener) => {
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    listeners.get(event).add(listener);
+    return () => listeners.get(event).delete(listener);
+  };
+  globalThis.__TESSARO__ = { invoke, listen };
   return {
     calls,
     invoke,
+    /** Raises a host event, as the native host does, and lets the page react. */
+    async raise(event) {
+      for (const listener of listeners.get(event) ?? []) listener();
+      for (let i = 0; i < 5; i += 1) await Promise.resolve();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    },
+    listenerCount: (event) => listeners.get(event)?.size ?? 0,
     /** Settles the oldest pending call of that command. */
     async answer(cmd, outcome) {
       const call = calls.find((c) => c.cmd === cmd && !c.settled);

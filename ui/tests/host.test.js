@@ -1,5 +1,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { getAppVersion, getArch, getOsVersion, getPlatform, invoke, listDevices } from '../src/lib/host.js';
+import {
+  getAppVersion,
+  getArch,
+  getOsVersion,
+  getPlatform,
+  getUnitsSimulated,
+  invoke,
+  listDevices,
+  onUnitsChanged
+} from '../src/lib/host.js';
 
 afterEach(() => {
   delete globalThis.__TESSARO__;
@@ -35,5 +44,46 @@ describe('host module', () => {
     expect((await units).map((unit) => unit.navro_type)).toEqual(['NAVRO Brisa', 'Unknown', 'NAVRO Tivra']);
     await expect(invoke('Device_list')).rejects.toBe('command Device_list not found');
     await expect(invoke('plugin:x|y')).rejects.toMatch(/refused/);
+  });
+
+  it('hears host events through the injected transport, and stops when told', () => {
+    const listeners = [];
+    globalThis.__TESSARO__ = {
+      invoke: vi.fn(),
+      listen: vi.fn((event, listener) => {
+        listeners.push([event, listener]);
+        return () => listeners.splice(0, 1);
+      })
+    };
+    const listener = vi.fn();
+    const stop = onUnitsChanged(listener);
+    expect(listeners.map(([event]) => event)).toEqual(['units-changed']);
+    listeners[0][1]();
+    expect(listener).toHaveBeenCalledTimes(1);
+    stop();
+    expect(listeners).toEqual([]);
+  });
+
+  it('lets the development stand-in plug a unit in and out with the same event', async () => {
+    vi.useFakeTimers();
+    await expect(getUnitsSimulated()).resolves.toBe(true);
+    const listener = vi.fn();
+    const stop = onUnitsChanged(listener);
+    await vi.advanceTimersByTimeAsync(0);
+    const serials = async () => {
+      const units = listDevices();
+      await vi.advanceTimersByTimeAsync(1000);
+      return (await units).map((unit) => unit.fpga_serial);
+    };
+    window.tessaroDev.attach();
+    expect(listener).toHaveBeenCalledTimes(1);
+    expect(await serials()).toContain('SIM-DEMO-0004');
+    window.tessaroDev.detach();
+    expect(listener).toHaveBeenCalledTimes(2);
+    expect(await serials()).not.toContain('SIM-DEMO-0004');
+    stop();
+    window.tessaroDev.attach();
+    expect(listener).toHaveBeenCalledTimes(2);
+    window.tessaroDev.detach();
   });
 });

@@ -4,7 +4,9 @@ namespace tessaro::gtk {
 
 // Installed in the page before any of its scripts: window.__TESSARO__.invoke(command, args)
 // posts {"cmd", "args"} as JSON text to the "tessaro" handler and settles with the value of
-// the JSON text that comes back, {"ok": value} or {"error": value}.
+// the JSON text that comes back, {"ok": value} or {"error": value}. listen(event, listener)
+// registers a listener for the events the host raises through raise(event), and returns the
+// function that removes it.
 inline constexpr const char* injected_script = R"js(
 (() => {
   if (window.__TESSARO__ || !window.webkit || !window.webkit.messageHandlers ||
@@ -23,8 +25,23 @@ inline constexpr const char* injected_script = R"js(
       throw message.error;
     });
   };
+  const listeners = new Map();
+  const listen = (event, listener) => {
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    listeners.get(event).add(listener);
+    return () => { listeners.get(event).delete(listener); };
+  };
+  const raise = (event) => {
+    for (const listener of [...(listeners.get(event) || [])]) {
+      try {
+        listener();
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
   Object.defineProperty(window, '__TESSARO__', {
-    value: Object.freeze({ invoke }), writable: false, configurable: false, enumerable: false,
+    value: Object.freeze({ invoke, listen, raise }), writable: false, configurable: false, enumerable: false,
   });
 })();
 )js";

@@ -10,9 +10,11 @@
 
 #include "AppConfig.h"
 #include "ListViewMark.h"
+#include "PageEvents.h"
 #include "PageOrigin.h"
 #include "PageScheme.h"
 #include "ScriptMessages.h"
+#include "UnitEvents.h"
 
 namespace tessaro::gtk {
 
@@ -96,6 +98,9 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
     install_page_calls(content, view, setup.facts, setup.handler);
     if (setup.bench_marks) install_list_view_mark(content);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    // Units plugged in or out (or a changed scenario) make the page refresh its list.
+    const UnitEvents unit_events(setup.scenario_file, unit_change_quiet,
+                                 [view] { raise_page_event(view, "units-changed"); });
 
     if (setup.test_automation) {
         webkit_web_context_set_automation_allowed(context, TRUE);

@@ -18,6 +18,8 @@ struct ShellSetup {
     bool test_automation = false;
     // Prints when the unit list is first drawn; for benchmarks only.
     bool bench_marks = false;
+    // The simulator's scenario file, watched like the USB bus; empty for none.
+    std::string scenario_file;
 };
 
 // Opens the window "main" on the page and runs the event loop until the window is closed.

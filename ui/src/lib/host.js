@@ -1,5 +1,6 @@
 // The page's whole contact with the native host. The host injects window.__TESSARO__ before
-// any page script runs; its invoke(command, args) settles with the host's reply or error value.
+// any page script runs; its invoke(command, args) settles with the host's reply or error value,
+// and its listen(event, listener) hears the events the host raises.
 
 /**
  * @param {string} command
@@ -24,3 +25,30 @@ export const getPlatform = () => invoke('builtin:os.platform');
 export const getOsVersion = () => invoke('builtin:os.version');
 
 export const listDevices = () => invoke('device_list');
+export const getUnitsSimulated = () => invoke('builtin:units.simulated');
+
+/**
+ * Calls `listener` each time the host raises `event`; returns the function that stops it.
+ * @param {string} event
+ * @param {() => void} listener
+ * @returns {() => void}
+ */
+export function listen(event, listener) {
+  const bridge = globalThis.__TESSARO__;
+  if (bridge) return bridge.listen ? bridge.listen(event, listener) : () => {};
+  if (import.meta.env.DEV) {
+    let stop = () => {};
+    let stopped = false;
+    import('./simulatedHost.js').then((simulated) => {
+      if (!stopped) stop = simulated.simulatedListen(event, listener);
+    });
+    return () => {
+      stopped = true;
+      stop();
+    };
+  }
+  return () => {};
+}
+
+// Raised when a unit is attached or detached (or the simulator's scenario changes), once per burst.
+export const onUnitsChanged = (/** @type {() => void} */ listener) => listen('units-changed', listener);

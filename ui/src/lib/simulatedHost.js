@@ -2,7 +2,7 @@
 
 import { version } from '../../package.json';
 
-const DEMO_UNITS = [
+let DEMO_UNITS = [
   {
     fpga_serial: 'SIM-DEMO-0001',
     max_rhd: 512,
@@ -39,8 +39,50 @@ const BUILTINS = {
   'builtin:os.platform': 'linux',
   'builtin:os.version': '12',
   'builtin:os.type': 'Linux',
-  'builtin:os.tempdir': '/tmp'
+  'builtin:os.tempdir': '/tmp',
+  'builtin:units.simulated': true
 };
+
+/** @type {Map<string, Set<() => void>>} */
+const listeners = new Map();
+
+/**
+ * @param {string} event
+ * @param {() => void} listener
+ */
+export function simulatedListen(event, listener) {
+  if (!listeners.has(event)) listeners.set(event, new Set());
+  listeners.get(event)?.add(listener);
+  return () => listeners.get(event)?.delete(listener);
+}
+
+/** @param {string} event */
+function raise(event) {
+  for (const listener of listeners.get(event) ?? []) listener();
+}
+
+// In the browser console of `npm run dev`: tessaroDev.attach() / tessaroDev.detach() plug a
+// demonstration unit in or out and raise the event the native host raises.
+const SPARE_UNIT = {
+  fpga_serial: 'SIM-DEMO-0004',
+  max_rhd: 512,
+  max_rhs: 32,
+  navro_serial: 'BEEF04',
+  navro_type: 'NAVRO Brisa',
+  rhd: 256,
+  rhs: 16
+};
+export const devControls = {
+  attach() {
+    DEMO_UNITS = [...DEMO_UNITS.filter((unit) => unit.fpga_serial !== SPARE_UNIT.fpga_serial), SPARE_UNIT];
+    raise('units-changed');
+  },
+  detach() {
+    DEMO_UNITS = DEMO_UNITS.filter((unit) => unit.fpga_serial !== SPARE_UNIT.fpga_serial);
+    raise('units-changed');
+  }
+};
+if (typeof window !== 'undefined') Object.assign(window, { tessaroDev: devControls });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

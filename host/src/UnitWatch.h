@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The platform-free half of watching for units that come and go: which USB devices are
+// FrontPanel modules, which file events touch the simulator's scenario, and the quiet time
+// that turns a burst of events into one notification.
+namespace tessaro {
+
+// USB vendor id of FrontPanel modules.
+inline constexpr std::uint16_t frontpanel_usb_vendor = 0x151f;
+
+// A module enumerates in steps (add, bind, its interfaces, a firmware re-enumeration) and an
+// editor saves a file in several writes or by replacing it; 400 ms is well past the gaps
+// seen within one plug-in or one save, yet short enough that the list follows the hand.
+inline constexpr std::chrono::milliseconds unit_change_quiet{400};
+
+// The vendor id of a USB device from what the platform tells about it: udev's ID_VENDOR_ID,
+// the kernel's PRODUCT ("151f/24/100", still present on removal) or the sysfs idVendor
+// attribute, taken in that order, each hexadecimal text. nullopt when none reads as one.
+std::optional<std::uint16_t> usb_vendor(std::string_view id_vendor_id, std::string_view product,
+                                        std::string_view id_vendor);
+
+// Whether a file event on `event_path` (or on `other_path`, the new name of a rename) concerns
+// the file `scenario_path`: same name in the same folder.
+bool touches_file(std::string_view event_path, std::string_view other_path, std::string_view scenario_path);
+
+// Coalesces events: after the first event of a burst, the notification is due once no
+// event has come for the quiet time.
+class Burst {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit Burst(std::chrono::milliseconds quiet) : quiet_(quiet) {}
+
+    // Notes an event; returns when the burst will be over if nothing else comes.
+    Clock::time_point note(Clock::time_point now);
+
+    // True exactly once per burst, at or after its end; false while it goes on or when none is.
+    bool take_if_over(Clock::time_point now);
+
+    // When the current burst ends; nullopt when none is going on.
+    std::optional<Clock::time_point> due() const { return due_; }
+
+private:
+    std::chrono::milliseconds quiet_;
+    std::optional<Clock::time_point> due_;
+};
+
+}  // namespace tessaro

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "UnitWatch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tessaro::Burst;
+
+TEST(UnitWatch, VendorIsReadFromWhateverTheEventCarries)
+{
+    struct Case {
+        const char* id_vendor_id;
+        const char* product;
+        const char* id_vendor;
+        std::optional<std::uint16_t> vendor;
+    };
+    const Case cases[] = {
+        {"151f", "", "", 0x151f},
+        {"", "151f/24/100", "", 0x151f},  // a removal: only the kernel's PRODUCT is left
+        {"", "151F/24/100", "", 0x151f},
+        {"", "", "151f", 0x151f},
+        {"046d", "151f/24/100", "151f", 0x046d},  // udev's own reading first
+        {"", "1d6b/2/602", "", 0x1d6b},
+        {"", "", "", std::nullopt},
+        {"zz", "x/1", "0x151f", std::nullopt},
+        {"151f0", "", "", std::nullopt},  // more than 16 bits
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tessaro::usb_vendor(c.id_vendor_id, c.product, c.id_vendor), c.vendor)
+            << c.id_vendor_id << " | " << c.product << " | " << c.id_vendor;
+    }
+}
+
+TEST(UnitWatch, OnlyEventsOnTheScenarioFileCount)
+{
+    const char* scenario = "/tmp/units/scenario.json";
+    EXPECT_TRUE(tessaro::touches_file("/tmp/units/scenario.json", "", scenario));
+    EXPECT_TRUE(tessaro::touches_file("/tmp/units/.scenario.json.swp", "/tmp/units/scenario.json", scenario));
+    EXPECT_TRUE(tessaro::touches_file("/tmp/units/./scenario.json", "", scenario));
+    EXPECT_FALSE(tessaro::touches_file("/tmp/units/other.json", "", scenario));
+    EXPECT_FALSE(tessaro::touches_file("/tmp/other/scenario.json", "", scenario));
+    EXPECT_FALSE(tessaro::touches_file("", "", scenario));
+}
+
+TEST(UnitWatch, ABurstEndsOnceAfterTheQuietTime)
+{
+    Burst burst(400ms);
+    const Burst::Clock::time_point start{};
+    EXPECT_FALSE(burst.take_if_over(start));
+    EXPECT_EQ(burst.due(), std::nullopt);
+
+    EXPECT_EQ(burst.note(start), start + 400ms);
+    EXPECT_EQ(burst.note(start + 300ms), start + 700ms);  // each event pushes the end back
+    EXPECT_FALSE(burst.take_if_over(start + 699ms));
+    EXPECT_TRUE(burst.take_if_over(start + 700ms));
+    EXPECT_FALSE(burst.take_if_over(start + 800ms));  // once per burst
+    EXPECT_EQ(burst.due(), std::nullopt);
+
+    burst.note(start + 2s);  // the next burst
+    EXPECT_TRUE(burst.take_if_over(start + 3s));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Units that come and go by themselves: the simulator's scenario file is edited while the
+// program runs, and the list follows without a click.
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { Scenario, readPanel, saveScreenshot, settled, watchPanel } from './page.mjs';
+import { Session } from './webdriver.mjs';
+
+const binary = process.env.TESSARO_BINARY;
+assert.ok(binary, 'TESSARO_BINARY names the program');
+
+const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
+const brisaRow = ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']];
+const tivra = { serial: '2040000ABC', wire_outs: { '0x31': '0x20080200', '0x32': '0xBEEF' } };
+const tivraRow = ['NAVRO Tivra', 'BEEF', ['1024', '/', '1024'], ['128', '/', '128']];
+
+const BADGE = `const badge = document.querySelector('.header .simulated');
+  return badge ? { text: badge.textContent.trim(), shown: badge.getBoundingClientRect().width > 0 } : null;`;
+
+// Waits, without touching the window, until the panel settles on `rows` (none: the no-unit view);
+// gives the views seen on the way.
+async function settlesOn(session, rows) {
+  const watched = await watchPanel(session, (panel) =>
+    rows.length === 0 ? panel.view === 'none' : panel.view === 'list' && JSON.stringify(panel.rows) === JSON.stringify(rows));
+  return watched.views;
+}
+
+describe('units attached and detached while the program runs', () => {
+  let folder;
+  let scenario;
+  let session;
+
+  before(async () => {
+    folder = mkdtempSync(join(tmpdir(), 'tessaro-attach-'));
+    scenario = new Scenario(folder);
+    scenario.write([]);
+    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: scenario.path } });
+    const first = await watchPanel(session, settled);
+    assert.equal(first.panel.view, 'none', JSON.stringify(first.panel));
+  });
+  after(async () => {
+    await session?.close();
+    rmSync(folder, { recursive: true, force: true });
+  });
+
+  test('the header says the units are simulated', async () => {
+    assert.deepEqual(await session.execute(BADGE), { text: 'Simulated units', shown: true });
+  });
+
+  test('a unit plugged in appears, through the loading view, without a click', async () => {
+    scenario.write([brisa]);
+    const views = await settlesOn(session, [brisaRow]);
+    assert.ok(views.includes('loading'), `views seen: ${views}`);
+  });
+
+  test('a second unit appears and a removed one disappears', async () => {
+    scenario.write([brisa, tivra]);
+    await settlesOn(session, [brisaRow, tivraRow]);
+    await saveScreenshot(session, 'attach-two-units');
+    scenario.write([tivra]);
+    await settlesOn(session, [tivraRow]);
+  });
+
+  test('an editor writing the file in place, in several writes, is seen too', async () => {
+    const text = JSON.stringify({ modules: [brisa] });
+    writeFileSync(scenario.path, text.slice(0, 10));
+    writeFileSync(scenario.path, text);
+    await settlesOn(session, [brisaRow]);
+    scenario.write([]);
+    await settlesOn(session, []);
+    assert.equal((await readPanel(session)).view, 'none');
+  });
+});
