@@ -1,10 +1,13 @@
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string_view>
 
 #include "AppConfig.h"
 #include "CommandBridge.h"
 #include "Inventory.h"
+#include "InventorySchedule.h"
 #include "ResourceFolder.h"
 #include "SystemFacts.h"
 #include "TaskPool.h"
@@ -33,7 +36,14 @@ int main()
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
 
-    const tessaro::CommandBridge bridge(tessaro::program_resource_folder, tessaro::take_inventory,
+    // The first inventory starts now, so that its wait passes while the window comes up.
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    if (const auto folder = tessaro::program_resource_folder()) {
+        if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path);
+    }
+
+    const tessaro::CommandBridge bridge(tessaro::program_resource_folder,
+                                        std::bind_front(&tessaro::InventorySchedule::request, &schedule),
                                         tessaro::spawn_task);
     tessaro::gtk::ShellSetup setup;
     setup.page = embedded_page_files();
