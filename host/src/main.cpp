@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -29,6 +32,16 @@ bool bench_marks_requested()
     return value != nullptr && std::string_view(value) == "1";
 }
 
+// Ends the process without waiting for the workers: one may be inside the FrontPanel library
+// for minutes, and static destructors must not run under a worker that still uses them.
+[[noreturn]] void end_now(int status)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
 }  // namespace
 
 int main()
@@ -54,11 +67,11 @@ int main()
     setup.test_automation = test_automation_requested();
     setup.bench_marks = bench_marks_requested();
 
+    // Returns once the window is gone.
     const auto failure = tessaro::gtk::run_shell(setup);
-    tessaro::shut_down_task_pool();
     if (failure) {
         std::cerr << tessaro::config::product_name << ": running the application failed: " << *failure << std::endl;
-        return 101;
+        end_now(101);
     }
-    return EXIT_SUCCESS;
+    end_now(EXIT_SUCCESS);
 }
