@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -121,6 +122,10 @@ Scenario load_scenario() {
     const char* path = std::getenv(scenario_variable);
     if (path == nullptr || *path == '\0') return demo_scenario();
     try {
+        // Opening a FIFO or a device could block for ever: only a regular file is read.
+        std::error_code error;
+        const auto type = std::filesystem::status(path, error).type();
+        if (!error && type != std::filesystem::file_type::regular) throw std::runtime_error("not a regular file");
         std::ifstream in(path, std::ios::binary);
         if (!in) throw std::runtime_error(std::string("cannot be opened: ") + std::strerror(errno));
         return parse_scenario(json::parse(in));

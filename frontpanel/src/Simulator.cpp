@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "okFrontPanelSim.h"
@@ -154,13 +155,15 @@ int Simulator::configure_fpga(Handle h, const char* path) {
 
     std::error_code error;
     const bool exists = std::filesystem::exists(file, error);
+    // Only opening it tells whether this process may read it (modes, ACLs, root or not).
+    const bool readable = exists && std::ifstream(file, std::ios::binary).is_open();
     const bool usable = std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0;
 
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
     if (!o->module) return okSim_DeviceNotOpen;
-    if (!exists) return okSim_FileError;
+    if (!exists || !readable) return okSim_FileError;
     if (!usable) return okSim_InvalidBitstream;
     if (o->module->configure_result != ok_NoError) return o->module->configure_result;
     o->loaded = true;

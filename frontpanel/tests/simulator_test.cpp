@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +124,70 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing) {
     const std::string message = testing::internal::GetCapturedStderr();
     ::unsetenv("TESSARO_FRONTPANEL_SIM");
     EXPECT_NE(message.find("absent.json"), std::string::npos) << message;
+}
+
+// A scenario path that names a FIFO (or anything but a regular file) is refused on sight:
+// opening a FIFO for reading would block until some writer comes.
+TEST_F(SimulatorTest, ScenarioThatIsNotARegularFileAttachesNothing) {
+    const std::filesystem::path fifo = dir.path() / "scenario.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::setenv("TESSARO_FRONTPANEL_SIM", fifo.c_str(), 1);
+    testing::internal::CaptureStderr();
+    auto count = std::async(std::launch::async, [] {
+        Panel p;
+        return okFrontPanel_GetDeviceCount(p.h);
+    });
+    if (count.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        // Free the reader stuck in open() so that the test ends.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        count.wait();
+        ADD_FAILURE() << "enumeration blocked on a FIFO scenario";
+    }
+    EXPECT_EQ(count.get(), 0);
+    const std::string message = testing::internal::GetCapturedStderr();
+    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    EXPECT_NE(message.find("scenario.fifo"), std::string::npos) << message;
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+// A design file the program has no right to read fails the load like a missing one.
+// Root reads anything, so the load runs in a child that has given up root.
+TEST_F(SimulatorTest, ConfigureFailsOnAFileThatCannotBeRead) {
+    Scenario scenario(R"({"modules": [{"serial": "GOOD"}]})");
+    const std::string locked = dir.write("locked.bit", "bits").string();
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    int result_pipe[2];
+    ASSERT_EQ(::pipe(result_pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int results[2] = {1, 1};
+        if (::geteuid() != 0 || (::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0)) {
+            const okFrontPanel_HANDLE h = okFrontPanel_Construct();
+            okFrontPanel_OpenBySerial(h, "GOOD");
+            results[0] = okFrontPanel_ConfigureFPGA(h, locked.c_str());
+            results[1] = okFrontPanel_IsFrontPanelEnabled(h);
+            okFrontPanel_Destruct(h);
+        }
+        const ssize_t written = ::write(result_pipe[1], results, sizeof results);
+        ::_exit(written == static_cast<ssize_t>(sizeof results) ? 0 : 1);
+    }
+    ::close(result_pipe[1]);
+    int results[2] = {};
+    const ssize_t got = ::read(result_pipe[0], results, sizeof results);
+    ::close(result_pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof results));
+    EXPECT_EQ(results[0], okSim_FileError);
+    EXPECT_EQ(results[1], 0);
 }
 
 TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario) {

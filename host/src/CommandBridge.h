@@ -12,19 +12,19 @@
 namespace tessaro {
 
 // The host's own commands. It never blocks: device_list runs as a detached task and every
-// other name is refused at once.
+// other name is refused at once. device_list ignores its arguments, whatever they are.
 class CommandBridge {
 public:
     using ResourceFolder = std::function<std::optional<std::filesystem::path>()>;
     using Spawn = std::function<void(std::function<void()>)>;
 
-    CommandBridge(ResourceFolder resource_folder, Inventory inventory, Spawn spawn);
+    CommandBridge(ResourceFolder resource_folder, RequestInventory inventory, Spawn spawn);
 
     void handle(PageCall call, Resolver resolve) const;
 
 private:
     ResourceFolder resource_folder_;
-    Inventory inventory_;
+    RequestInventory inventory_;
     Spawn spawn_;
 };
 

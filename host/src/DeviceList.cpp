@@ -4,7 +4,7 @@
 
 namespace tessaro {
 
-nlohmann::json navro_info_json(const std::vector<navro::NAVROInfo>& records)
+nlohmann::json navro_info_json(const Records& records)
 {
     nlohmann::json array = nlohmann::json::array();
     for (const navro::NAVROInfo& record : records) {
@@ -22,12 +22,28 @@ nlohmann::json navro_info_json(const std::vector<navro::NAVROInfo>& records)
     return array;
 }
 
-Reply device_list(const std::optional<std::filesystem::path>& resource_folder, const Inventory& inventory)
+std::optional<std::string> inventory_path(const std::filesystem::path& resource_folder)
 {
-    if (!resource_folder) return Reply::success(nlohmann::json::array());
-    const std::string path = (*resource_folder / "resources").string();
-    if (!is_valid_utf8(path)) return Reply::error("the resource folder's path is not valid UTF-8");
-    return Reply::success(navro_info_json(inventory(path)));
+    std::string path = (resource_folder / "resources").string();
+    if (!is_valid_utf8(path)) return std::nullopt;
+    return path;
+}
+
+void device_list(const std::optional<std::filesystem::path>& resource_folder, const RequestInventory& inventory,
+                 Resolver resolve)
+{
+    if (!resource_folder) {
+        resolve(Reply::success(nlohmann::json::array()));
+        return;
+    }
+    const std::optional<std::string> path = inventory_path(*resource_folder);
+    if (!path) {
+        resolve(Reply::error("the resource folder's path is not valid UTF-8"));
+        return;
+    }
+    inventory(*path, [resolve = std::move(resolve)](std::shared_ptr<const Records> records) {
+        resolve(Reply::success(navro_info_json(*records)));
+    });
 }
 
 }  // namespace tessaro

@@ -4,22 +4,28 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "InventorySchedule.h"
 #include "PageCall.h"
-#include "navro/NAVROInfo.h"
 
 namespace tessaro {
 
-using Inventory = std::function<std::vector<navro::NAVROInfo>(const std::string& resource_path)>;
+// Asks for the records of the modules whose FPGA file lies in `resource_path`; the answer
+// comes to `done`, on any thread.
+using RequestInventory = std::function<void(const std::string& resource_path, InventorySchedule::Done done)>;
 
 // The reply form of the records: one object per record, in order, members keyed by field name.
-nlohmann::json navro_info_json(const std::vector<navro::NAVROInfo>& records);
+nlohmann::json navro_info_json(const Records& records);
+
+// The folder given to the inventory: `resources` inside the resource folder, as UTF-8 text;
+// none when the path is not valid UTF-8.
+std::optional<std::string> inventory_path(const std::filesystem::path& resource_folder);
 
 // The device_list command: the inventory of the `resources` folder inside the resource
-// folder. Without a resource folder the answer is [] and the inventory is not asked.
-Reply device_list(const std::optional<std::filesystem::path>& resource_folder, const Inventory& inventory);
+// folder. Without a resource folder the answer is [] at once and no inventory is asked for.
+void device_list(const std::optional<std::filesystem::path>& resource_folder, const RequestInventory& inventory,
+                 Resolver resolve);
 
 }  // namespace tessaro

@@ -1,16 +1,13 @@
 #include "Inventory.h"
 
-#include <mutex>
-
 #include "navro/inventory.h"
 
 namespace tessaro {
 
-std::vector<navro::NAVROInfo> take_inventory(const std::string& resource_path) noexcept
+std::vector<navro::NAVROInfo> take_inventory(const std::string& resource_path,
+                                             const std::function<void()>& settle) noexcept
 {
-    static std::mutex one_at_a_time;
-    const std::lock_guard lock(one_at_a_time);
-    return navro::get_navro_info(resource_path);
+    return navro::get_navro_info(resource_path, settle);
 }
 
 }  // namespace tessaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,10 @@
 
 namespace tessaro {
 
-// The host's one way into the unit access library. Inventories run one at a time, so two
-// requests never open the same module at once; each caller still gets its own result.
-// Nothing escapes: an exception (only exhausted memory can get out of the library) ends
-// the program.
-std::vector<navro::NAVROInfo> take_inventory(const std::string& resource_path) noexcept;
+// The host's one way into the unit access library: `settle` runs, then the modules are
+// enumerated and brought up. One at a time: the inventory schedule sees to it. Nothing
+// escapes: an exception (only exhausted memory can get out of the library) ends the program.
+std::vector<navro::NAVROInfo> take_inventory(const std::string& resource_path,
+                                             const std::function<void()>& settle) noexcept;
 
 }  // namespace tessaro

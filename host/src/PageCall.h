@@ -1,16 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace tessaro {
 
-// One call from the page: a command name and its arguments (always a JSON object).
+// One call from the page: a command name and its arguments (always a JSON object). When the
+// page sent arguments that are not an object, `args` is empty and `args_refusal` holds the
+// error value for the commands that do not ignore their arguments.
 struct PageCall {
     std::string name;
     nlohmann::json args = nlohmann::json::object();
+    std::optional<std::string> args_refusal = std::nullopt;
 };
 
 // How a call is settled: a reply value or an error value.

@@ -16,8 +16,11 @@ std::variant<PageCall, std::string> parse_page_message(std::string_view text)
     PageCall call;
     call.name = cmd->get<std::string>();
     if (const auto args = message.find("args"); args != message.end()) {
-        if (!args->is_object()) return std::string("command arguments are not a JSON object");
-        call.args = std::move(*args);
+        if (args->is_object()) {
+            call.args = std::move(*args);
+        } else {
+            call.args_refusal = "command arguments are not a JSON object";
+        }
     }
     return call;
 }

@@ -1,4 +1,9 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string_view>
 
@@ -6,6 +11,7 @@
 #include "CommandBridge.h"
 #include "FrontPanelKind.h"
 #include "Inventory.h"
+#include "InventorySchedule.h"
 #include "ResourceFolder.h"
 #include "SystemFacts.h"
 #include "TaskPool.h"
@@ -27,6 +33,16 @@ bool bench_marks_requested()
     return value != nullptr && std::string_view(value) == "1";
 }
 
+// Ends the process without waiting for the workers: one may be inside the FrontPanel library
+// for minutes, and static destructors must not run under a worker that still uses them.
+[[noreturn]] void end_now(int status)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
 }  // namespace
 
 int main()
@@ -34,7 +50,14 @@ int main()
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
 
-    const tessaro::CommandBridge bridge(tessaro::program_resource_folder, tessaro::take_inventory,
+    // The first inventory starts now, so that its wait passes while the window comes up.
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    if (const auto folder = tessaro::program_resource_folder()) {
+        if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path);
+    }
+
+    const tessaro::CommandBridge bridge(tessaro::program_resource_folder,
+                                        std::bind_front(&tessaro::InventorySchedule::request, &schedule),
                                         tessaro::spawn_task);
     tessaro::gtk::ShellSetup setup;
     setup.page = embedded_page_files();
@@ -49,11 +72,11 @@ int main()
         setup.scenario_file = scenario;
     }
 
+    // Returns once the window is gone.
     const auto failure = tessaro::gtk::run_shell(setup);
-    tessaro::shut_down_task_pool();
     if (failure) {
         std::cerr << tessaro::config::product_name << ": running the application failed: " << *failure << std::endl;
-        return 101;
+        end_now(101);
     }
-    return EXIT_SUCCESS;
+    end_now(EXIT_SUCCESS);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <variant>
@@ -14,6 +15,7 @@
 
 #include "CommandBridge.h"
 #include "Inventory.h"
+#include "InventorySchedule.h"
 #include "PageDispatch.h"
 #include "PageMessage.h"
 #include "TaskPool.h"
@@ -38,7 +40,9 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
     ASSERT_EQ(::setenv("TESSARO_FRONTPANEL_SIM", (folder / "scenario.json").c_str(), 1), 0);
     okFrontPanelSim_Reset();
 
-    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); }, tessaro::take_inventory,
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); },
+                                        std::bind_front(&tessaro::InventorySchedule::request, &schedule),
                                         tessaro::spawn_task);
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
     constexpr int requests = 8;
@@ -66,7 +70,7 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
         "]}";
     for (auto& reply : replies) {
         auto future = reply.get_future();
-        // Eight inventories one after another take about 8 s; the bound only guards against a hang.
+        // They share one or two inventories; the bound only guards against a hang.
         ASSERT_EQ(future.wait_for(std::chrono::seconds(120)), std::future_status::ready);
         EXPECT_EQ(future.get(), expected);
     }

@@ -26,9 +26,9 @@ struct Harness {
     {
         const tessaro::CommandBridge bridge(
             [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-            [this](const std::string& path) {
+            [this](const std::string& path, const tessaro::InventorySchedule::Done& done) {
                 inventories.push_back(path);
-                return std::vector<navro::NAVROInfo>{};
+                done(std::make_shared<const tessaro::Records>());
             },
             [this](std::function<void()> task) {
                 ++tasks;

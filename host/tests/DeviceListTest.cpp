@@ -34,20 +34,30 @@ TEST(DeviceListReply, SerialsAreEscapedAsJsonStrings)
     EXPECT_EQ(nlohmann::json::parse(text)["ok"][0]["fpga_serial"], "a\"b\\c\x01");
 }
 
+// Answers every request at once with `result`.
 struct FakeInventory {
     std::vector<std::string> paths;
     std::vector<NAVROInfo> result;
-    std::vector<NAVROInfo> operator()(const std::string& path)
+    void operator()(const std::string& path, const tessaro::InventorySchedule::Done& done)
     {
         paths.push_back(path);
-        return result;
+        done(std::make_shared<const tessaro::Records>(result));
     }
 };
+
+// Settles device_list and gives its one reply.
+tessaro::Reply device_list(const std::optional<std::filesystem::path>& folder, FakeInventory& inventory)
+{
+    std::vector<tessaro::Reply> replies;
+    tessaro::device_list(folder, std::ref(inventory), [&](tessaro::Reply r) { replies.push_back(std::move(r)); });
+    EXPECT_EQ(replies.size(), 1u);
+    return replies.empty() ? tessaro::Reply::error("unsettled") : replies.front();
+}
 
 TEST(DeviceList, WithoutAResourceFolderAnswersEmptyWithoutAnInventory)
 {
     FakeInventory inventory;
-    const tessaro::Reply reply = tessaro::device_list(std::nullopt, std::ref(inventory));
+    const tessaro::Reply reply = device_list(std::nullopt, inventory);
     EXPECT_TRUE(reply.ok);
     EXPECT_EQ(reply.value, nlohmann::json::array());
     EXPECT_TRUE(inventory.paths.empty());
@@ -58,7 +68,7 @@ TEST(DeviceList, AsksForTheResourcesFolderInsideTheResourceFolder)
     FakeInventory inventory;
     inventory.result = {{"Unknown", "X", "", 0, 0, 0, 0}};
     for (const char* folder : {"/opt/tessaro", "/opt/tessaro/"}) {
-        const tessaro::Reply reply = tessaro::device_list(std::filesystem::path(folder), std::ref(inventory));
+        const tessaro::Reply reply = device_list(std::filesystem::path(folder), inventory);
         EXPECT_TRUE(reply.ok);
         EXPECT_EQ(reply.value, tessaro::navro_info_json(inventory.result));
     }
@@ -69,7 +79,7 @@ TEST(DeviceList, AsksForTheResourcesFolderInsideTheResourceFolder)
 TEST(DeviceList, AResourceFolderThatIsNotUtf8IsAnErrorValue)
 {
     FakeInventory inventory;
-    const tessaro::Reply reply = tessaro::device_list(std::filesystem::path("/opt/caf\xE9"), std::ref(inventory));
+    const tessaro::Reply reply = device_list(std::filesystem::path("/opt/caf\xE9"), inventory);
     EXPECT_FALSE(reply.ok);
     EXPECT_TRUE(reply.value.is_string());
     EXPECT_TRUE(inventory.paths.empty());

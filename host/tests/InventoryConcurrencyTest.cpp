@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <vector>
 
 #include "CommandBridge.h"
 #include "Inventory.h"
+#include "InventorySchedule.h"
 #include "TaskPool.h"
 #include "navro/inventory.h"
 #include "okFrontPanelSim.h"
@@ -32,7 +34,9 @@ TEST(InventoryConcurrency, TwoDeviceListRequestsAtOnce)
     ASSERT_EQ(::setenv("TESSARO_FRONTPANEL_SIM", (folder / "scenario.json").c_str(), 1), 0);
     okFrontPanelSim_Reset();
 
-    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); }, tessaro::take_inventory,
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); },
+                                        std::bind_front(&tessaro::InventorySchedule::request, &schedule),
                                         tessaro::spawn_task);
     std::promise<tessaro::Reply> first;
     std::promise<tessaro::Reply> second;

@@ -16,9 +16,10 @@ std::string road(const std::string& text, int& inventories)
 {
     const tessaro::CommandBridge bridge(
         [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-        [&](const std::string&) {
+        [&](const std::string&, const tessaro::InventorySchedule::Done& done) {
             ++inventories;
-            return std::vector<navro::NAVROInfo>{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}};
+            done(std::make_shared<const tessaro::Records>(
+                tessaro::Records{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}));
         },
         [](std::function<void()> task) { task(); });
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
@@ -38,6 +39,9 @@ std::string road(const std::string& text, int& inventories)
 
 TEST(MessageRoad, EveryRefusalInItsExactWords)
 {
+    const std::string brisa_list =
+        R"({"ok":[{"fpga_serial":"1740000JOK","max_rhd":512,"max_rhs":32,"navro_serial":"1A2B3C4D",)"
+        R"("navro_type":"NAVRO Brisa","rhd":128,"rhs":32}]})";
     const struct {
         std::string message;
         std::string reply;
@@ -46,7 +50,13 @@ TEST(MessageRoad, EveryRefusalInItsExactWords)
         {"{\"cmd\":\"device_list\"", R"({"error":"message is not valid JSON"})"},
         {"[1]", R"({"error":"message is not a JSON object"})"},
         {R"({"args":{}})", R"({"error":"message has no command name"})"},
-        {R"({"cmd":"device_list","args":[1]})", R"({"error":"command arguments are not a JSON object"})"},
+        // device_list ignores its arguments whatever they are; every other name keeps the refusal.
+        {R"({"cmd":"device_list","args":[1]})", brisa_list},
+        {R"({"cmd":"device_list","args":null})", brisa_list},
+        {R"({"cmd":"device_list","args":"x"})", brisa_list},
+        {R"({"cmd":"builtin:app.version","args":[1]})", R"({"error":"command arguments are not a JSON object"})"},
+        {R"({"cmd":"plugin:fs|read_file","args":3})", R"({"error":"command arguments are not a JSON object"})"},
+        {R"({"cmd":"Device_list","args":[]})", R"({"error":"command arguments are not a JSON object"})"},
         {R"({"cmd":"device_list","args":")" + std::string(tessaro::max_page_message_size, 'x') + "\"}",
          R"({"error":"message too large"})"},
         {R"({"cmd":"plugin:fs|read_file"})",
@@ -59,15 +69,13 @@ TEST(MessageRoad, EveryRefusalInItsExactWords)
         {R"({"cmd":"a\"b\\c\n\u0000"})", R"({"error":"command a\"b\\c\n\u0000 not found"})"},
         {R"({"cmd":"caf\u00e9 \ud83d\ude00"})", "{\"error\":\"command caf\xC3\xA9 \xF0\x9F\x98\x80 not found\"}"},
         {R"({"cmd":"builtin:app.version","args":{"x":1}})", R"({"ok":"0.1.3"})"},
-        {R"({"cmd":"device_list","args":{"x":[1,{"y":null}]}})",
-         R"({"ok":[{"fpga_serial":"1740000JOK","max_rhd":512,"max_rhs":32,"navro_serial":"1A2B3C4D",)"
-         R"("navro_type":"NAVRO Brisa","rhd":128,"rhs":32}]})"},
+        {R"({"cmd":"device_list","args":{"x":[1,{"y":null}]}})", brisa_list},
     };
     int inventories = 0;
     for (const auto& c : cases) {
         EXPECT_EQ(road(c.message, inventories), c.reply) << c.message.substr(0, 80);
     }
-    EXPECT_EQ(inventories, 1);
+    EXPECT_EQ(inventories, 4);
 }
 
 }  // namespace

@@ -22,6 +22,23 @@ TEST(PageMessage, ReadsNameAndArguments)
     EXPECT_EQ(std::get<PageCall>(parsed).args, nlohmann::json::object());
 }
 
+// Arguments that are not an object do not lose the name: whether they matter is the
+// command's business.
+TEST(PageMessage, KeepsTheNameWhenTheArgumentsAreNotAnObject)
+{
+    for (const char* text : {R"({"cmd":"device_list","args":[]})", R"({"cmd":"device_list","args":null})",
+                             R"({"cmd":"device_list","args":"x"})"}) {
+        const auto parsed = parse_page_message(text);
+        ASSERT_TRUE(std::holds_alternative<PageCall>(parsed)) << text;
+        EXPECT_EQ(std::get<PageCall>(parsed).name, "device_list");
+        EXPECT_EQ(std::get<PageCall>(parsed).args, nlohmann::json::object()) << text;
+        EXPECT_EQ(std::get<PageCall>(parsed).args_refusal, "command arguments are not a JSON object") << text;
+    }
+    const auto parsed = parse_page_message(R"({"cmd":"device_list","args":{}})");
+    ASSERT_TRUE(std::holds_alternative<PageCall>(parsed));
+    EXPECT_EQ(std::get<PageCall>(parsed).args_refusal, std::nullopt);
+}
+
 struct BadMessage {
     std::string text;
     const char* error;
@@ -57,9 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadMessage{R"({"args":{}})", "message has no command name"},
                     BadMessage{R"({"cmd":42})", "message has no command name"},
                     BadMessage{R"({"cmd":null})", "message has no command name"},
-                    BadMessage{R"({"cmd":"device_list","args":[]})", "command arguments are not a JSON object"},
-                    BadMessage{R"({"cmd":"device_list","args":null})", "command arguments are not a JSON object"},
-                    BadMessage{R"({"cmd":"device_list","args":"x"})", "command arguments are not a JSON object"},
                     BadMessage{huge_message(), "message too large"}));
 
 TEST(PageMessage, DeepNestingWithinTheLimitIsHandled)

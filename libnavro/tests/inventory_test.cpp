@@ -142,4 +142,17 @@ TEST_F(InventoryTest, PublicCallWaitsASecondBeforeEnumerating) {
                                         "okFrontPanel_Destruct"}));
 }
 
+// A caller's own wait: nothing touches FrontPanel until it returns, and it runs once.
+TEST_F(InventoryTest, CallersWaitRunsBeforeEnumeration) {
+    Scenario scenario(R"({"modules": [{"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100"}}]})");
+    int settles = 0;
+    const Units units = navro::get_navro_info(resources.path().string(), [&] {
+        EXPECT_TRUE(simtest::calls().empty());
+        ++settles;
+    });
+    EXPECT_EQ(settles, 1);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].navro_type, "NAVRO Brisa");
+}
+
 }  // namespace

@@ -95,6 +95,10 @@ describe('the program in its window', () => {
   test('device_list answers the units of the simulator, with or without arguments', async () => {
     assert.deepEqual(await session.invoke('device_list'), { ok: expectedUnits });
     assert.deepEqual(await session.invoke('device_list', { refresh: true }), { ok: expectedUnits });
+    for (const args of ['[]', 'null', '"x"']) {
+      const { reply } = await session.postRaw(`{"cmd":"device_list","args":${args}}`);
+      assert.deepEqual(JSON.parse(reply), { ok: expectedUnits }, args);
+    }
   });
 
   test('two device_list requests at once each get their own complete reply', async () => {
@@ -117,7 +121,7 @@ describe('the program in its window', () => {
 
   test('bad messages get an error value and the program carries on', async () => {
     const huge = JSON.stringify({ cmd: 'device_list', args: { pad: 'x'.repeat(2 * 1024 * 1024) } });
-    for (const text of ['not json', '[]', '{"args":{}}', '{"cmd":"device_list","args":[]}', huge]) {
+    for (const text of ['not json', '[]', '{"args":{}}', '{"cmd":"builtin:app.version","args":[]}', huge]) {
       const { reply } = await session.postRaw(text);
       assert.ok(JSON.parse(reply).error, `${text.slice(0, 40)}: ${reply}`);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,9 @@ inline constexpr const char* fpga_file_name = "dalo7310a75.bit";
 // folder holding the FPGA file. Blocks for the whole run; a failing module
 // gives a placeholder record, never an exception.
 std::vector<NAVROInfo> get_navro_info(const std::string& resource_path);
+
+// The same with the wait supplied by the caller: `settle` runs first, and enumeration begins
+// when it returns. For a caller that must know when enumeration begins.
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle);
 
 }  // namespace navro

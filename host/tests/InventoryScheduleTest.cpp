@@ -1,0 +1,183 @@
+// The schedule on the real library and the simulator: who shares which inventory, counted
+// on the simulator's call log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Inventory.h"
+#include "InventorySchedule.h"
+#include "SimFixtures.h"
+#include "TaskPool.h"
+#include "navro/inventory.h"
+#include "okFrontPanelSim.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tessaro::InventorySchedule;
+using tessaro::Records;
+
+// Enumerations so far: each one counts the modules first.
+long enumerations()
+{
+    const auto calls = simtest::calls();
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const simtest::Call& c) { return c.name() == "okFrontPanel_GetDeviceCount"; });
+}
+
+std::vector<std::string> serials(const Records& records)
+{
+    std::vector<std::string> result;
+    for (const auto& record : records) result.push_back(record.fpga_serial);
+    return result;
+}
+
+class InventoryScheduleTest : public simtest::CleanSimulator {
+protected:
+    void TearDown() override
+    {
+        CleanSimulator::TearDown();
+        EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
+        EXPECT_LE(okFrontPanelSim_PeakOpenModules(), 1);
+    }
+
+    // Sends `count` requests at once; gives a future per request.
+    std::vector<std::future<std::shared_ptr<const Records>>> ask(InventorySchedule& schedule, int count)
+    {
+        std::vector<std::future<std::shared_ptr<const Records>>> futures;
+        for (int i = 0; i < count; ++i) {
+            auto promise = std::make_shared<std::promise<std::shared_ptr<const Records>>>();
+            futures.push_back(promise->get_future());
+            schedule.request(resources, [promise](std::shared_ptr<const Records> records) {
+                promise->set_value(std::move(records));
+            });
+        }
+        return futures;
+    }
+
+    static std::shared_ptr<const Records> answer(std::future<std::shared_ptr<const Records>>& future)
+    {
+        // Only a guard against a hang.
+        if (future.wait_for(120s) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer";
+            return nullptr;
+        }
+        return future.get();
+    }
+
+    // Waits until the running inventory has begun to enumerate.
+    static void wait_for_enumeration(long count)
+    {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (enumerations() < count && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+        ASSERT_GE(enumerations(), count);
+    }
+
+    simtest::TempDir folder;
+    const std::string resources = folder.path().string();
+    const std::filesystem::path bit = folder.write(navro::fpga_file_name, "bits");
+};
+
+// The page's first request comes while the inventory begun at start-up still waits: it gets
+// that inventory's list, and so do all others that come during the wait.
+TEST_F(InventoryScheduleTest, RequestsDuringTheWaitJoinTheInventory)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100"}}]})");
+    InventorySchedule schedule(1s, tessaro::take_inventory, tessaro::spawn_task);
+    EXPECT_EQ(schedule.latest(), nullptr);
+    schedule.start(resources);
+    auto futures = ask(schedule, 5);
+    std::shared_ptr<const Records> first;
+    for (auto& future : futures) {
+        const auto records = answer(future);
+        ASSERT_NE(records, nullptr);
+        EXPECT_EQ(serials(*records), std::vector<std::string>{"1740000JOK"});
+        if (!first) first = records;
+        EXPECT_EQ(records, first) << "every request shares the one list";
+    }
+    EXPECT_EQ(enumerations(), 1);
+    EXPECT_EQ(schedule.latest(), first);
+}
+
+// Requests that come once enumeration has begun get the next inventory, which they all share,
+// and which sees the modules as they were after they came.
+TEST_F(InventoryScheduleTest, RequestsAfterEnumerationBeganShareTheNextInventory)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "OLD", "configure_ms": 800}]})");
+    InventorySchedule schedule(200ms, tessaro::take_inventory, tessaro::spawn_task);
+    auto early = ask(schedule, 1);
+    wait_for_enumeration(1);
+    // Attached after the first enumeration began: only a later enumeration can see it.
+    scenario.rewrite(R"({"modules": [{"serial": "OLD", "configure_ms": 100}, {"serial": "NEW"}]})");
+    auto late = ask(schedule, 10);
+
+    const auto first = answer(early[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(serials(*first), std::vector<std::string>{"OLD"});
+    std::shared_ptr<const Records> shared;
+    for (auto& future : late) {
+        const auto records = answer(future);
+        ASSERT_NE(records, nullptr);
+        EXPECT_EQ(serials(*records), (std::vector<std::string>{"OLD", "NEW"}));
+        if (!shared) shared = records;
+        EXPECT_EQ(records, shared);
+    }
+    EXPECT_EQ(enumerations(), 2);
+    EXPECT_EQ(schedule.latest(), shared);
+}
+
+// However many requests come at once, the last answer comes within two inventories, and the
+// modules are still opened one at a time.
+TEST_F(InventoryScheduleTest, ManyRequestsWaitForAtMostTwoInventories)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "A", "configure_ms": 100, "mcu_busy_ms": 100},
+                                               {"serial": "B", "configure_ms": 100}]})");
+    InventorySchedule schedule(1s, tessaro::take_inventory, tessaro::spawn_task);
+    std::vector<std::future<std::shared_ptr<const Records>>> futures;
+    std::vector<std::thread> senders;
+    std::mutex futures_mutex;
+    for (int i = 0; i < 20; ++i) {
+        senders.emplace_back([&, i] {
+            std::this_thread::sleep_for(i * 60ms);  // spread over the first inventory
+            auto mine = ask(schedule, 1);
+            const std::lock_guard lock(futures_mutex);
+            futures.push_back(std::move(mine[0]));
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    for (auto& future : futures) {
+        const auto records = answer(future);
+        ASSERT_NE(records, nullptr);
+        EXPECT_EQ(serials(*records), (std::vector<std::string>{"A", "B"}));
+    }
+    EXPECT_LE(enumerations(), 2);
+    EXPECT_EQ(okFrontPanelSim_PeakOpenModules(), 1);
+}
+
+// A request for another folder never shares an inventory of the first.
+TEST_F(InventoryScheduleTest, OtherFolderGetsItsOwnInventory)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
+    simtest::TempDir empty;
+    InventorySchedule schedule(100ms, tessaro::take_inventory, tessaro::spawn_task);
+    auto with_file = ask(schedule, 1);
+    std::promise<std::shared_ptr<const Records>> without_file;
+    schedule.request(empty.path().string(), [&](std::shared_ptr<const Records> r) { without_file.set_value(r); });
+    auto future = without_file.get_future();
+    const auto placeholders = answer(future);
+    const auto units = answer(with_file[0]);
+    ASSERT_TRUE(placeholders && units);
+    EXPECT_EQ(placeholders->at(0).navro_type, "Unknown");
+    EXPECT_EQ(units->at(0).navro_type, "NAVRO Tivra");
+    EXPECT_EQ(enumerations(), 2);
+}
+
+}  // namespace
