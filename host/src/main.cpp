@@ -19,13 +19,6 @@ bool test_automation_requested()
     return value != nullptr && std::string_view(value) == "1";
 }
 
-// Benchmark only: report when the unit list is first drawn.
-bool bench_marks_requested()
-{
-    const char* value = std::getenv("TESSARO_BENCH_MARKS");
-    return value != nullptr && std::string_view(value) == "1";
-}
-
 }  // namespace
 
 int main()
@@ -42,7 +35,6 @@ int main()
         bridge.handle(std::move(call), std::move(resolve));
     };
     setup.test_automation = test_automation_requested();
-    setup.bench_marks = bench_marks_requested();
 
     const auto failure = tessaro::gtk::run_shell(setup);
     tessaro::shut_down_task_pool();

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "AppConfig.h"
-#include "ListViewMark.h"
 #include "PageOrigin.h"
 #include "PageScheme.h"
 #include "ScriptMessages.h"
@@ -89,7 +88,6 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
                                               setup.test_automation ? TRUE : FALSE, nullptr));
     if (view == nullptr) return std::string("cannot create the web view");
     install_page_calls(content, view, setup.facts, setup.handler);
-    if (setup.bench_marks) install_list_view_mark(content);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
     if (setup.test_automation) {

@@ -16,8 +16,6 @@ struct ShellSetup {
     CommandHandler handler;
     // Lets WebKitWebDriver drive the window; for tests only.
     bool test_automation = false;
-    // Prints when the unit list is first drawn; for benchmarks only.
-    bool bench_marks = false;
 };
 
 // Opens the window "main" on the page and runs the event loop until the window is closed.
