@@ -65,7 +65,10 @@ int main(int argc, char **argv)
         if (y0 < 0) y0 = 0;
         if (x1 > screen_w) x1 = screen_w;
         if (y1 > screen_h) y1 = screen_h;
-        if (x0 < x1 && y0 < y1 && count_colour(display, root, x0, y0, x1 - x0, y1 - y0, colour) >= min_pixels) {
+        /* A region may reach the screen in several pieces: once some of the colour is in the
+         * changed part, count it over the whole screen. */
+        if (x0 < x1 && y0 < y1 && count_colour(display, root, x0, y0, x1 - x0, y1 - y0, colour) > 0 &&
+            count_colour(display, root, 0, 0, screen_w, screen_h, colour) >= min_pixels) {
             printf("seen %.6f\n", arrived);
             fflush(stdout);
             XDamageDestroy(display, damage);
@@ -73,5 +76,6 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    fprintf(stderr, "screen_watch: no %ld pixels of %06lx within %s s\n", min_pixels, colour, argv[3]);
     return 1;
 }
