@@ -66,7 +66,7 @@ function pageFile(pathname) {
 
 /**
  * @param {import('playwright-core').BrowserContext} context
- * @param {{ replies: Record<string, { ok?: unknown, error?: unknown }>, cdn: 'reachable' | 'unreachable' }} options
+ * @param {{ replies: Record<string, { ok?: unknown, error?: unknown, pending?: true }>, cdn: 'reachable' | 'unreachable' }} options
  */
 export async function openPage(context, { replies, cdn }) {
   const page = await context.newPage();
@@ -100,6 +100,7 @@ export async function openPage(context, { replies, cdn }) {
       invoke(cmd, args = {}) {
         window.__TESSARO_CALLS__.push({ cmd, args });
         const reply = table[cmd] ?? { error: `command ${cmd} not found` };
+        if ('pending' in reply) return new Promise(() => {});
         return new Promise((resolve, reject) =>
           setTimeout(() => ('error' in reply ? reject(reply.error) : resolve(reply.ok)), 20)
         );
