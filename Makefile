@@ -8,7 +8,7 @@ SHELL := /bin/bash
 # Debian packages the build and the tests need; the one place they are named.
 DEB_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev \
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev libwebkit2gtk-4.1-dev \
-  xvfb xauth x11-utils imagemagick webkit2gtk-driver chromium fonts-dejavu-core \
+  libx11-dev libxdamage-dev xvfb xauth x11-utils imagemagick webkit2gtk-driver chromium fonts-dejavu-core \
   clang libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils libgudev-1.0-dev umockdev libumockdev-dev python3
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -59,11 +59,11 @@ test-tsan:
 	$(MAKE) build PRESET=tsan
 	ctest --preset tsan -LE window
 
-# Release build with the benchmarks, in its own folder; prints the four figures.
+# Release build with the benchmarks, in its own folder; prints the figures with their targets.
 BENCH_DIR := build/bench
 bench: deps ui
 	cmake --preset dev -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_BENCH=ON
-	cmake --build $(BENCH_DIR) --target fenwir-tessaro page_serving_bench inventory_bench
+	cmake --build $(BENCH_DIR) --target fenwir-tessaro page_serving_bench inventory_bench bare_window screen_watch
 	python3 bench/run.py $(BENCH_DIR)
 
 # The long versions of the soak and load tests.

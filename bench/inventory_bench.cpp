@@ -1,9 +1,6 @@
-// get_navro_info against its floor (the 1 s wait plus every simulated FPGA load and MCU
-// wait), and the cadence of the MCU idle poll. Prints one JSON object for bench/run.py.
-//
-// The simulated MCU busy time is a multiple of the 50 ms poll interval, so the poll's own
-// granularity adds nothing to the floor; what is left above it is our overhead. A bare
-// sleep as long as the floor is measured alongside as the reference.
+// get_navro_info with units that take no time (no simulated FPGA load, an idle MCU), against
+// a bare sleep as long as its fixed 1 s wait: what is left is our own cost. Also the cadence
+// of the MCU idle poll. Prints one JSON object for bench/run.py.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +19,6 @@
 
 #include "navro/BasicDevice.h"
 #include "navro/NAVRO.h"
-#include "navro/detail/inventory.h"
 #include "navro/inventory.h"
 #include "okFrontPanelSim.h"
 
@@ -32,9 +28,7 @@ using Seconds = std::chrono::duration<double>;
 
 namespace {
 
-constexpr int configure_ms = 20;
-constexpr int mcu_busy_ms = 100;
-constexpr int runs = 3;
+constexpr int runs = 5;
 
 double median(std::vector<double> values)
 {
@@ -48,8 +42,8 @@ nlohmann::json scenario(int units)
     nlohmann::json modules = nlohmann::json::array();
     for (int i = 0; i < units; ++i) {
         modules.push_back({{"serial", "BENCH" + std::to_string(i)},
-                           {"configure_ms", configure_ms},
-                           {"mcu_busy_ms", mcu_busy_ms},
+                           {"configure_ms", 0},
+                           {"mcu_busy_ms", 0},
                            {"wire_outs", {{"0x31", "0x08020100"}, {"0x32", i + 1}}}});
     }
     return {{"modules", modules}};
@@ -92,11 +86,11 @@ int main()
     ::setenv("TESSARO_FRONTPANEL_SIM", scenario_file.c_str(), 1);
 
     nlohmann::json report;
+    report["runs"] = runs;
     for (const int units : {1, 4, 16}) {
         std::ofstream(scenario_file) << scenario(units).dump();
-        const auto floor = std::chrono::seconds(1) + std::chrono::milliseconds(units * (configure_ms + mcu_busy_ms));
         std::vector<double> walls;
-        std::vector<double> references;
+        std::vector<double> sleeps;
         for (int run = 0; run < runs; ++run) {
             auto start = Clock::now();
             const auto records = navro::get_navro_info((folder / "resources").string());
@@ -106,31 +100,13 @@ int main()
                 return 1;
             }
             start = Clock::now();
-            std::this_thread::sleep_for(floor);
-            references.push_back(Seconds(Clock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            sleeps.push_back(Seconds(Clock::now() - start).count());
         }
-        const double floor_s = Seconds(floor).count();
         report["inventory"].push_back({{"units", units},
-                                       {"floor_s", floor_s},
                                        {"wall_s", median(walls)},
-                                       {"reference_sleep_s", median(references)},
-                                       {"over_floor_ms_per_unit", (median(walls) - floor_s) * 1000 / units},
-                                       {"over_reference_ms_per_unit",
-                                        (median(walls) - median(references)) * 1000 / units}});
-    }
-    // The same 16 units with no simulated delay and no wait: what the code itself costs per
-    // unit (library and simulator, which rereads its scenario file at every open).
-    {
-        nlohmann::json fast = scenario(16);
-        for (auto& module : fast["modules"]) module["configure_ms"] = 0, module["mcu_busy_ms"] = 0;
-        std::ofstream(scenario_file) << fast.dump();
-        std::vector<double> walls;
-        for (int run = 0; run < 20; ++run) {
-            const auto start = Clock::now();
-            navro::detail::get_navro_info((folder / "resources").string(), std::chrono::nanoseconds(0));
-            walls.push_back(Seconds(Clock::now() - start).count());
-        }
-        report["no_delay_ms_per_unit"] = median(walls) * 1000 / 16;
+                                       {"sleep_s", median(sleeps)},
+                                       {"over_sleep_ms_per_unit", (median(walls) - median(sleeps)) * 1000 / units}});
     }
     if (okFrontPanelSim_LiveObjects() != 0) {
         std::cerr << "inventory_bench: FrontPanel objects left alive\n";

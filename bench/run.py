@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """`make bench`: measures the program side by side with references in one run and prints
-four figures, each with its target.
+each figure with its target.
 
-  1. launch to the list view, against WebKitGTK's MiniBrowser on the same page
-  2. idle proportional set size of the whole process tree, against MiniBrowser
-  3. get_navro_info for 1, 4 and 16 simulated units against its floor; MCU poll cadence
+  1. launch to the painted list, against a bare GTK + WebKit window showing the same page
+  2. anonymous memory and PSS of the process tree 3 s after the list shows, against the same
+  3. get_navro_info with units that take no time, against a bare 1 s sleep; MCU poll cadence
   4. serving each embedded page file; embedded bytes against the raw page build
+  5. CPU time of the process tree from start until the list shows, against the bare window
+  6. CPU per second of the process tree while the loading view waits for a slow inventory
 
 Usage: bench/run.py BUILD_DIR [--runs N]   (BUILD_DIR built with TESSARO_BUILD_BENCH=ON)
 """
 import argparse
-import http.server
 import json
 import os
 import platform
@@ -21,16 +22,21 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from pathlib import Path
 
-MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
-SETTLE_S = 1.0  # the inventory's fixed wait before enumerating
-IDLE_S = 3.0  # quiet time after the list view before memory is read
+IDLE_S = 3.0  # after the list shows, before memory is read
 TIMEOUT_S = 60.0
+# The list view is on the screen when the refresh button below it is: Bootstrap's secondary
+# grey, which nothing else on the page uses. The button has about 5000 such pixels.
+LIST_COLOUR = "6c757d"
+LIST_PIXELS = 500
+# The loading view spins while one unit's FPGA load takes 5 s; its CPU is taken over 3 s from
+# 2.5 s after start, well inside the wait with or without the inventory started early.
+SPIN_FROM_S, SPIN_FOR_S = 2.5, 3.0
+SPIN_RUNS = 3
 
-# The demonstration set without its simulated delays: what is left is our own cost.
+# The demonstration set without its simulated delays: the program waits only its fixed 1 s.
 FAST_DEMO = {"modules": [
     {"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100", "0x32": "0x1A2B3C4D"}},
     {"serial": "1812000XYZ", "opens": False},
@@ -45,26 +51,9 @@ FAST_DEMO_REPLY = [
     {"fpga_serial": "1915000TIV", "max_rhd": 1024, "max_rhs": 128, "navro_serial": "4D2F1",
      "navro_type": "NAVRO Tivra", "rhd": 1024, "rhs": 128},
 ]
-
-# For MiniBrowser: the host's answers, given at once, and the same list-view mark the
-# program's TESSARO_BENCH_MARKS script makes, sent to the local server instead.
-PAGE_PRELUDE = """<script>
-(() => {
-  const answers = %s;
-  window.__TESSARO__ = Object.freeze({
-    invoke: (command) => command in answers ? Promise.resolve(answers[command])
-                                            : Promise.reject('command ' + command + ' not found'),
-  });
-  const report = () => requestAnimationFrame(() => setTimeout(() => fetch('/mark'), 0));
-  const observer = new MutationObserver(() => {
-    if (!document.querySelector('.device_list')) return;
-    observer.disconnect();
-    report();
-  });
-  observer.observe(document, { childList: true, subtree: true });
-})();
-</script>
-"""
+SLOW_DEMO = {"modules": [{"serial": "1740000JOK", "configure_ms": 5000,
+                          "wire_outs": {"0x31": "0x08020100", "0x32": "0x1A2B3C4D"}}]}
+SLOW_DEMO_REPLY = [FAST_DEMO_REPLY[0]]
 
 
 def median(values):
@@ -106,7 +95,7 @@ def page_serving(build):
     }
 
 
-# ---------------------------------------------------------------- figures 1 and 2
+# ---------------------------------------------------------------- figures 1, 2, 5 and 6
 def descendants(root):
     children = {}
     for entry in os.listdir("/proc"):
@@ -126,17 +115,33 @@ def descendants(root):
     return tree
 
 
-def tree_pss_kib(root):
-    total, names = 0, []
+def tree_cpu_s(root):
+    """utime + stime of the tree, with the children it has already reaped."""
+    ticks = 0
+    for pid in descendants(root):
+        try:
+            stat = Path(f"/proc/{pid}/stat").read_text()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        ticks += sum(int(f) for f in fields[11:15])  # utime stime cutime cstime
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def tree_memory_kib(root):
+    pss = anonymous = 0
+    names = []
     for pid in descendants(root):
         try:
             for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
                 if line.startswith("Pss:"):
-                    total += int(line.split()[1])
+                    pss += int(line.split()[1])
+                elif line.startswith("Anonymous:"):
+                    anonymous += int(line.split()[1])
             names.append(Path(f"/proc/{pid}/comm").read_text().strip())
         except OSError:
             pass
-    return total, names
+    return pss, anonymous, names
 
 
 def stop_tree(process):
@@ -158,108 +163,111 @@ def stop_tree(process):
                 pass
 
 
-class MarkServer:
-    """Serves the page variant to MiniBrowser and notes when /mark arrives."""
+class ScreenWatch:
+    """screen_watch, started before the program: tells when the list's pixels reach the screen."""
 
-    def __init__(self, folder):
-        marks = self.marks = []
-        arrived = self.arrived = threading.Event()
+    def __init__(self, build):
+        self.process = subprocess.Popen([str(build / "bench" / "screen_watch"), LIST_COLOUR, str(LIST_PIXELS),
+                                         str(TIMEOUT_S)], stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("screen_watch did not start")
 
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=str(folder), **kwargs)
-
-            def do_GET(self):
-                if self.path.startswith("/mark"):
-                    marks.append(time.monotonic())
-                    arrived.set()
-                    self.send_response(204)
-                    self.end_headers()
-                    return
-                super().do_GET()
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        # The root: the page's router knows "/" as its one route.
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+    def seen(self, wait_s):
+        """The moment the list showed, None if not within wait_s."""
+        ready, _, _ = select.select([self.process.stdout], [], [], wait_s)
+        if not ready:
+            return None
+        line = self.process.stdout.readline().split()
+        if len(line) != 2 or line[0] != "seen":
+            raise RuntimeError("the list did not show")
+        return float(line[1])
 
     def close(self):
-        self.server.shutdown()
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
 
 
-def run_program(binary, scenario):
-    env = dict(os.environ, TESSARO_BENCH_MARKS="1", TESSARO_FRONTPANEL_SIM=str(scenario))
+def launch(build, command, env):
+    """Start to painted list, CPU until then, memory IDLE_S later."""
+    watch = ScreenWatch(build)
     start = time.monotonic()
-    process = subprocess.Popen([str(binary)], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    mark, buffered = None, b""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        while mark is None:
-            ready, _, _ = select.select([process.stdout], [], [], TIMEOUT_S)
-            chunk = os.read(process.stdout.fileno(), 4096) if ready else b""
-            if not chunk:
-                raise RuntimeError("the program ended or hung before showing its list view")
-            buffered += chunk
-            for line in buffered.decode(errors="replace").splitlines():
-                if line.startswith("tessaro-bench list-view "):
-                    mark = float(line.split()[-1])
-        time.sleep(IDLE_S)
-        pss, names = tree_pss_kib(process.pid)
+        seen = watch.seen(TIMEOUT_S)
+        if seen is None:
+            raise RuntimeError(f"{command[0]} did not show its list")
+        cpu = tree_cpu_s(process.pid)
+        time.sleep(max(0.0, seen + IDLE_S - time.monotonic()))
+        pss, anonymous, names = tree_memory_kib(process.pid)
     finally:
         stop_tree(process)
-    return mark - start - SETTLE_S, pss, names
+        watch.close()
+    return {"launch": seen - start, "cpu": cpu, "pss": pss, "anonymous": anonymous, "processes": sorted(names)}
 
 
-def run_minibrowser(server):
-    server.arrived.clear()
-    server.marks.clear()
+def spinner(build, command, env):
+    """CPU-seconds per second of the tree while the loading view spins."""
+    watch = ScreenWatch(build)
     start = time.monotonic()
-    process = subprocess.Popen([MINIBROWSER, server.url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        if not server.arrived.wait(TIMEOUT_S):
-            raise RuntimeError("MiniBrowser did not draw the list view")
-        mark = server.marks[0]
-        time.sleep(IDLE_S)
-        pss, names = tree_pss_kib(process.pid)
+        time.sleep(SPIN_FROM_S)
+        before = tree_cpu_s(process.pid)
+        time.sleep(SPIN_FOR_S)
+        rate = (tree_cpu_s(process.pid) - before) / SPIN_FOR_S
+        ended = time.monotonic()
+        if watch.seen(0) is not None:
+            raise RuntimeError(f"{command[0]}: the list showed while the spinner was measured")
+        # The list must still come, after the measured span: it was the loading view that spun.
+        seen = watch.seen(TIMEOUT_S)
+        if seen is None or seen < ended:
+            raise RuntimeError(f"{command[0]}: the list did not follow the loading view")
     finally:
         stop_tree(process)
-    return mark - start, pss, names
+        watch.close()
+    return rate
 
 
 def window_figures(build, page_dir, runs):
     work = Path(tempfile.mkdtemp(prefix="tessaro-bench-"))
     try:
-        scenario = work / "scenario.json"
-        scenario.write_text(json.dumps(FAST_DEMO))
-        variant = work / "page"
-        shutil.copytree(page_dir, variant)
-        index = variant / "index.html"
-        answers = {"builtin:app.version": "0.1.3", "builtin:os.arch": platform.machine(),
-                   "builtin:os.platform": "linux", "builtin:os.version": "12", "device_list": FAST_DEMO_REPLY}
-        html = index.read_text()
-        head = html.index("<head>") + len("<head>")
-        index.write_text(html[:head] + "\n" + PAGE_PRELUDE % json.dumps(answers) + html[head:])
-        server = MarkServer(variant)
+        fast, slow = work / "fast.json", work / "slow.json"
+        fast.write_text(json.dumps(FAST_DEMO))
+        slow.write_text(json.dumps(SLOW_DEMO))
+        program = [str(build / "fenwir-tessaro")]
+        bare = str(build / "bench" / "bare_window")
+        # The bare window answers device_list 1 s after it is asked, like the program's inventory.
+        bare_fast = [bare, str(page_dir), json.dumps(FAST_DEMO_REPLY), "1000"]
+        bare_slow = [bare, str(page_dir), json.dumps(SLOW_DEMO_REPLY), "7000"]
+        env = dict(os.environ)
+        ours_fast = dict(env, TESSARO_FRONTPANEL_SIM=str(fast))
+        ours_slow = dict(env, TESSARO_FRONTPANEL_SIM=str(slow))
 
-        binary = build / "fenwir-tessaro"
-        ours, theirs = {"launch": [], "pss": []}, {"launch": [], "pss": []}
+        ours, bare_runs = [], []
         # One untimed start of each first, so neither pays for a cold disk cache.
-        run_program(binary, scenario)
-        run_minibrowser(server)
+        launch(build, program, ours_fast)
+        launch(build, bare_fast, env)
         for i in range(runs):
-            order = [("ours", lambda: run_program(binary, scenario)), ("mb", lambda: run_minibrowser(server))]
-            if i % 2:
-                order.reverse()
-            for who, run in order:
-                launch, pss, names = run()
-                target = ours if who == "ours" else theirs
-                target["launch"].append(launch)
-                target["pss"].append(pss)
-                target["processes"] = sorted(names)
-        server.close()
-        return ours, theirs
+            order = [(ours, lambda: launch(build, program, ours_fast)), (bare_runs, lambda: launch(build, bare_fast, env))]
+            for target, run in (order if i % 2 == 0 else reversed(order)):
+                target.append(run())
+        ours_spin, bare_spin = [], []
+        for i in range(SPIN_RUNS):
+            order = [(ours_spin, lambda: spinner(build, program, ours_slow)),
+                     (bare_spin, lambda: spinner(build, bare_slow, env))]
+            for target, run in (order if i % 2 == 0 else reversed(order)):
+                target.append(run())
+
+        def column(rows, key):
+            return [row[key] for row in rows]
+
+        keys = ("launch", "cpu", "pss", "anonymous")
+        return {
+            "ours": {**{k: column(ours, k) for k in keys}, "processes": ours[-1]["processes"], "spin": ours_spin},
+            "bare": {**{k: column(bare_runs, k) for k in keys}, "processes": bare_runs[-1]["processes"],
+                     "spin": bare_spin},
+        }
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -269,18 +277,22 @@ def verdict(ok):
     return "met" if ok else "MISSED"
 
 
+def spread(values, scale=1.0, digits=0):
+    low, mid, high = min(values) * scale, median(values) * scale, max(values) * scale
+    return f"{mid:.{digits}f} ({low:.{digits}f}-{high:.{digits}f})"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", type=Path)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--window-part", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--page-dir", type=Path, help=argparse.SUPPRESS)
     args = parser.parse_args()
     build = args.build.resolve()
 
     if args.window_part:  # under xvfb-run, started by the outer run below
-        ours, theirs = window_figures(build, args.page_dir, args.runs)
-        print(json.dumps({"ours": ours, "minibrowser": theirs}))
+        print(json.dumps(window_figures(build, args.page_dir, args.runs)))
         return
 
     print(f"machine: {platform.node()}, {os.cpu_count()} cores, {platform.platform()}")
@@ -295,34 +307,39 @@ def main():
          "--runs", str(args.runs), "--page-dir", serving["page_dir"]],
         check=True, capture_output=True, text=True).stdout.splitlines()[-1])
 
-    ours, theirs = window["ours"], window["minibrowser"]
-    launch_ratio = median(ours["launch"]) / median(theirs["launch"])
-    pss_ratio = median(ours["pss"]) / median(theirs["pss"])
-    print(f"1. Launch to list view ({args.runs} runs each, alternating, median; ours minus the 1 s wait,"
-          f" simulated delays set to 0)")
-    print(f"   fenwir-tessaro {median(ours['launch']) * 1000:.0f} ms,"
-          f" MiniBrowser to first paint of the same page {median(theirs['launch']) * 1000:.0f} ms")
-    print(f"   ratio {launch_ratio:.2f}x   target <= 1.10x: {verdict(launch_ratio <= 1.10)}")
-    print(f"   runs: ours {[round(x * 1000) for x in ours['launch']]} ms,"
-          f" MiniBrowser {[round(x * 1000) for x in theirs['launch']]} ms")
-    print("2. Idle memory, PSS summed over the process tree (median)")
-    print(f"   fenwir-tessaro {median(ours['pss']) / 1024:.1f} MiB ({', '.join(ours['processes'])}),")
-    print(f"   MiniBrowser {median(theirs['pss']) / 1024:.1f} MiB ({', '.join(theirs['processes'])})")
-    print(f"   ratio {pss_ratio:.2f}x   target <= 1.10x: {verdict(pss_ratio <= 1.10)}")
+    ours, bare = window["ours"], window["bare"]
 
-    print("3. get_navro_info (median of 3) against its floor: 1 s + simulated FPGA loads and MCU waits")
+    def ratio(key):
+        return median(ours[key]) / median(bare[key])
+
+    print(f"Window figures: {args.runs} launches of each after one untimed start, alternating under one Xvfb;"
+          f" median (min-max). Reference: bench/bare_window, the same page in a bare GTK + WebKit window"
+          f" whose stand-in host answers device_list 1 s after it is asked. The program runs the"
+          f" demonstration units without their simulated delays: it too waits only its fixed 1 s.")
+    launch_ratio = ratio("launch")
+    print("1. Start to the list's pixels on the X screen")
+    print(f"   fenwir-tessaro {spread(ours['launch'], 1000)} ms, bare window {spread(bare['launch'], 1000)} ms")
+    print(f"   ratio {launch_ratio:.2f}x   target <= 0.65x: {verdict(launch_ratio <= 0.65)}")
+    anonymous_ratio, pss_ratio = ratio("anonymous"), ratio("pss")
+    print(f"2. Memory of the process tree {IDLE_S:.0f} s after the list shows (smaps_rollup)")
+    print(f"   anonymous: fenwir-tessaro {spread(ours['anonymous'], 1 / 1024, 1)} MiB,"
+          f" bare window {spread(bare['anonymous'], 1 / 1024, 1)} MiB")
+    print(f"   ratio {anonymous_ratio:.2f}x   target <= 0.70x: {verdict(anonymous_ratio <= 0.70)}")
+    print(f"   PSS: fenwir-tessaro {spread(ours['pss'], 1 / 1024, 1)} MiB,"
+          f" bare window {spread(bare['pss'], 1 / 1024, 1)} MiB")
+    print(f"   ratio {pss_ratio:.2f}x   target <= 0.80x: {verdict(pss_ratio <= 0.80)}")
+    print(f"   processes: fenwir-tessaro {', '.join(ours['processes'])}; bare window {', '.join(bare['processes'])}")
+
+    print("3. get_navro_info with units that take no time, against a bare 1 s sleep (median of"
+          f" {inventory['runs']})")
     worst = 0.0
     for row in inventory["inventory"]:
-        worst = max(worst, row["over_floor_ms_per_unit"])
-        print(f"   {row['units']:2d} units: {row['wall_s']:.4f} s, floor {row['floor_s']:.3f} s,"
-              f" {row['over_floor_ms_per_unit']:.3f} ms per unit above it"
-              f" ({row['over_reference_ms_per_unit']:.3f} above a bare sleep as long as the floor,"
-              f" {row['reference_sleep_s']:.4f} s)")
-    print(f"   the same 16 units with no simulated delay and no wait: {inventory['no_delay_ms_per_unit']:.3f} ms"
-          f" per unit (code: library and simulator)")
+        worst = max(worst, row["over_sleep_ms_per_unit"])
+        print(f"   {row['units']:2d} units: {row['wall_s']:.4f} s, sleep {row['sleep_s']:.4f} s,"
+              f" {row['over_sleep_ms_per_unit']:.3f} ms per unit above it")
+    print(f"   target <= 1 ms per unit: {verdict(worst <= 1.0)}")
     poll = inventory["poll"]
     cadence_ok = 45 <= poll["min_ms"] and poll["max_ms"] <= 55
-    print(f"   target <= 1 ms per unit above the floor: {verdict(worst <= 1.0)}")
     print(f"   MCU poll cadence over {poll['intervals']} intervals: median {poll['median_ms']:.2f} ms,"
           f" min {poll['min_ms']:.2f}, max {poll['max_ms']:.2f}   target 50 +/- 5 ms: {verdict(cadence_ok)}")
 
@@ -336,6 +353,17 @@ def main():
     print(f"   slowest {serving['slowest']}: {serving['serve_ms'][serving['slowest']]:.3f} ms")
     print(f"   embedded {serving['embedded_bytes']} bytes against {serving['disk_bytes']} bytes of the raw build"
           f" ({share:.1%})   target <= 40 %: {verdict(share <= 0.40)}")
+
+    cpu_ratio = ratio("cpu")
+    print("5. CPU time of the process tree (utime + stime) from start until the list shows")
+    print(f"   fenwir-tessaro {spread(ours['cpu'], 1, 2)} s, bare window {spread(bare['cpu'], 1, 2)} s")
+    print(f"   ratio {cpu_ratio:.2f}x   target <= 0.70x: {verdict(cpu_ratio <= 0.70)}")
+    spin = median(ours["spin"])
+    print(f"6. CPU of the process tree while the loading view waits ({SPIN_FOR_S:.0f} s from {SPIN_FROM_S} s after"
+          f" start, a unit whose FPGA load takes 5 s; {SPIN_RUNS} runs each)")
+    print(f"   fenwir-tessaro {spread(ours['spin'], 1, 3)} CPU-s/s, bare window {spread(bare['spin'], 1, 3)} CPU-s/s")
+    print(f"   target <= 0.25 CPU-s/s: {verdict(spin <= 0.25)}")
+    print(f"\nload average after: {os.getloadavg()[0]:.2f}")
 
 
 if __name__ == "__main__":

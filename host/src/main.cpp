@@ -26,13 +26,6 @@ bool test_automation_requested()
     return value != nullptr && std::string_view(value) == "1";
 }
 
-// Benchmark only: report when the unit list is first drawn.
-bool bench_marks_requested()
-{
-    const char* value = std::getenv("TESSARO_BENCH_MARKS");
-    return value != nullptr && std::string_view(value) == "1";
-}
-
 // Ends the process without waiting for the workers: one may be inside the FrontPanel library
 // for minutes, and static destructors must not run under a worker that still uses them.
 [[noreturn]] void end_now(int status)
@@ -66,7 +59,6 @@ int main()
         bridge.handle(std::move(call), std::move(resolve));
     };
     setup.test_automation = test_automation_requested();
-    setup.bench_marks = bench_marks_requested();
     setup.facts.simulated_units = tessaro::frontpanel_is_simulator();
     if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); setup.facts.simulated_units && scenario) {
         setup.scenario_file = scenario;

@@ -1,7 +1,7 @@
 // The built page as the host embeds it: the files of the output folder, and the page itself
 // in Chromium with a stand-in host, with and without the CDN.
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { JSDOM } from 'jsdom';
@@ -60,7 +60,10 @@ describe('build output', () => {
     assert.match(readFileSync(join(BUILD_DIR, '_app/version.json'), 'utf8'), /^\{"version":"\d+"\}$/);
     assert.deepEqual(pngSize('favicon.png'), [209, 209]);
     assert.deepEqual(pngSize('Fenwir-logo.png'), [401, 101]);
-    assert.ok(readFileSync(join(BUILD_DIR, FALLBACK)).equals(BOOTSTRAP_CSS), 'fallback is the pinned Bootstrap file');
+    // the pinned Bootstrap file cut to the rules the page uses (the looks are compared below)
+    const fallback = readFileSync(join(BUILD_DIR, FALLBACK), 'utf8');
+    assert.ok(fallback.startsWith(BOOTSTRAP_CSS.toString().slice(0, 100)), 'fallback starts as the pinned Bootstrap file');
+    assert.ok(fallback.length < BOOTSTRAP_CSS.length / 4, `fallback is cut: ${fallback.length} bytes`);
   });
 
   it('leaves the development stand-in host out', () => {
@@ -120,11 +123,43 @@ describe('page in Chromium', () => {
     await browser?.close();
   });
 
-  // Bootstrap is in force, and the colour transitions it starts on the buttons have run out.
+  // Bootstrap is in force, and the colour transitions it starts on the buttons have run out
+  // (the loading view's spinner turns for ever).
   const bootstrapApplied = async (page) => {
     await page.waitForFunction(() => getComputedStyle(document.body).margin === '0px');
-    await page.evaluate(() => Promise.all(document.getAnimations().map((animation) => animation.finished)));
+    await page.evaluate(() =>
+      Promise.all(
+        document
+          .getAnimations()
+          .filter((animation) => animation.effect.getTiming().iterations !== Infinity)
+          .map((animation) => animation.finished)
+      )
+    );
   };
+
+  // The local copy holds only the rules the page uses: every view must look the same with it.
+  it('looks the same with the local Bootstrap copy as with the CDN file', async () => {
+    const views = [
+      ['list', '/', { device_list: { ok: UNITS } }, ['.device_list', '.facts p']],
+      ['no-unit', '/', { device_list: { ok: [UNITS[1]] } }, ['.nodevice', '.facts p']],
+      ['loading', '/', { device_list: { pending: true } }, ['.spinner-border', '.facts p']]
+    ];
+    for (const [name, path, replies, selectors] of views) {
+      const shots = [];
+      for (const cdn of ['reachable', 'unreachable']) {
+        const { page } = await openPage(browser.context, { replies: { ...BUILTIN_REPLIES, ...replies }, cdn });
+        await page.goto(`${ORIGIN}${path}`);
+        for (const selector of selectors) await page.waitForSelector(selector);
+        await bootstrapApplied(page);
+        // the spinner is shown at its first frame
+        const shot = await page.screenshot({ animations: 'disabled' });
+        writeFileSync(join(ARTIFACTS_DIR, `${name}-view-cdn-${cdn}.png`), shot);
+        shots.push(shot);
+        await page.close();
+      }
+      assert.ok(shots[0].equals(shots[1]), `the ${name} view differs without the CDN (see ${ARTIFACTS_DIR})`);
+    }
+  });
 
   it('lays out the header and the list offline, with the local Bootstrap copy', async () => {
     const { page, requests, consoleErrors } = await openPage(browser.context, {

@@ -66,7 +66,7 @@ function pageFile(pathname) {
 
 /**
  * @param {import('playwright-core').BrowserContext} context
- * @param {{ replies: Record<string, { ok?: unknown, error?: unknown }>, cdn: 'reachable' | 'unreachable' }} options
+ * @param {{ replies: Record<string, { ok?: unknown, error?: unknown, pending?: true }>, cdn: 'reachable' | 'unreachable' }} options
  */
 export async function openPage(context, { replies, cdn }) {
   const page = await context.newPage();

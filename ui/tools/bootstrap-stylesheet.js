@@ -1,9 +1,11 @@
 // Vite plugin for the Bootstrap stylesheet: the page links it from a public CDN with an
-// integrity hash, and keeps a copy of the very same file at its own origin for computers
-// without network access. Both come from the pinned npm package, so they cannot drift apart.
+// integrity hash, and keeps a copy at its own origin for computers without network access.
+// Both come from the pinned npm package, so they cannot drift apart. The copy holds only the
+// rules the built page can use: WebKit parses the whole 195 KB file on every start otherwise.
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { PurgeCSS } from 'purgecss';
 
 export const BOOTSTRAP_VERSION = '5.2.1';
 export const FALLBACK_FILE = `bootstrap-${BOOTSTRAP_VERSION}.min.css`;
@@ -21,6 +23,24 @@ export function readBootstrap() {
   const css = readFileSync(require.resolve('bootstrap/dist/css/bootstrap.min.css'));
   const integrity = 'sha384-' + createHash('sha384').update(css).digest('base64');
   return { css, integrity };
+}
+
+/**
+ * The rules of `css` that the built scripts can match, with the custom properties and
+ * keyframes those rules use.
+ * @param {Buffer} css
+ * @param {Array<{ code: string }>} scripts
+ */
+export async function usedRules(css, scripts) {
+  const [result] = await new PurgeCSS().purge({
+    content: scripts.map((script) => ({ raw: script.code, extension: 'js' })),
+    css: [{ raw: css.toString() }],
+    // The Button component composes its colour and size classes at run time ("btn-" + color).
+    safelist: { standard: [/^btn-[a-z]+$/] },
+    variables: true,
+    keyframes: true
+  });
+  return result.css;
 }
 
 export function bootstrapStylesheet() {
@@ -50,10 +70,11 @@ export function bootstrapStylesheet() {
         res.end(load().css);
       });
     },
-    generateBundle() {
+    async generateBundle(_options, bundle) {
       // Only the client build lands in the page's output folder.
       if (serverBuild) return;
-      this.emitFile({ type: 'asset', fileName: FALLBACK_FILE, source: load().css });
+      const scripts = Object.values(bundle).filter((file) => file.type === 'chunk');
+      this.emitFile({ type: 'asset', fileName: FALLBACK_FILE, source: await usedRules(load().css, scripts) });
     }
   };
 }

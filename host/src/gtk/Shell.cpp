@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "AppConfig.h"
-#include "ListViewMark.h"
 #include "PageEvents.h"
 #include "PageOrigin.h"
 #include "PageScheme.h"
@@ -96,7 +95,6 @@ std::optional<std::string> run_shell(const ShellSetup& setup)
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     install_page_calls(content, view, setup.facts, setup.handler);
-    if (setup.bench_marks) install_list_view_mark(content);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     // Units plugged in or out (or a changed scenario) make the page refresh its list.
     const UnitEvents unit_events(setup.scenario_file, unit_change_quiet,

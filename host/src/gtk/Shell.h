@@ -16,8 +16,6 @@ struct ShellSetup {
     CommandHandler handler;
     // Lets WebKitWebDriver drive the window; for tests only.
     bool test_automation = false;
-    // Prints when the unit list is first drawn; for benchmarks only.
-    bool bench_marks = false;
     // The simulator's scenario file, watched like the USB bus; empty for none.
     std::string scenario_file;
 };
