@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const tessaro::CommandBridge bridge(
         [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
         [](const std::string&) {
-            return std::vector<navro::NAVROInfo>{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32},
-                                                 {"Unknown", "1812000XYZ", "", 0, 0, 0, 0}};
+            return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32},
+                                           {"Unknown", "1812000XYZ", "", 0, 0, 0, 0}},
+                                          {{"1812000XYZ", navro::Step::open, "Device could not be opened."}},
+                                          {{"1723000ABC", 24}}};
         },
         [](std::function<void()> task) { task(); });
     static const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};

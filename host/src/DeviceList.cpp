@@ -22,12 +22,15 @@ nlohmann::json navro_info_json(const std::vector<navro::NAVROInfo>& records)
     return array;
 }
 
-Reply device_list(const std::optional<std::filesystem::path>& resource_folder, const Inventory& inventory)
+Reply device_list(const std::optional<std::filesystem::path>& resource_folder, const Inventory& inventory,
+                  const ReportSink& sink)
 {
     if (!resource_folder) return Reply::success(nlohmann::json::array());
     const std::string path = (*resource_folder / "resources").string();
     if (!is_valid_utf8(path)) return Reply::error("the resource folder's path is not valid UTF-8");
-    return Reply::success(navro_info_json(inventory(path)));
+    const navro::InventoryReport report = inventory(path);
+    if (sink) sink(report, path);
+    return Reply::success(navro_info_json(report.records));
 }
 
 }  // namespace tessaro

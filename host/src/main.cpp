@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "AppConfig.h"
+#include "BusFacts.h"
 #include "CommandBridge.h"
 #include "Inventory.h"
 #include "ResourceFolder.h"
@@ -34,7 +35,7 @@ int main()
     tessaro::recorded_executable_path();
 
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder, tessaro::take_inventory,
-                                        tessaro::spawn_task);
+                                        tessaro::spawn_task, tessaro::current_bus_facts);
     tessaro::gtk::ShellSetup setup;
     setup.page = embedded_page_files();
     setup.facts = tessaro::current_system_facts();

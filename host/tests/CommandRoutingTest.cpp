@@ -26,7 +26,7 @@ struct Harness {
             [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
             [this](const std::string& path) {
                 inventories.push_back(path);
-                return std::vector<navro::NAVROInfo>{};
+                return navro::InventoryReport{};
             },
             [this](std::function<void()> task) {
                 ++tasks;

@@ -37,10 +37,10 @@ TEST(DeviceListReply, SerialsAreEscapedAsJsonStrings)
 struct FakeInventory {
     std::vector<std::string> paths;
     std::vector<NAVROInfo> result;
-    std::vector<NAVROInfo> operator()(const std::string& path)
+    navro::InventoryReport operator()(const std::string& path)
     {
         paths.push_back(path);
-        return result;
+        return {result, {}, {}};
     }
 };
 

@@ -18,7 +18,7 @@ std::string road(const std::string& text, int& inventories)
         [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
         [&](const std::string&) {
             ++inventories;
-            return std::vector<navro::NAVROInfo>{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}};
+            return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}, {}, {}};
         },
         [](std::function<void()> task) { task(); });
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
