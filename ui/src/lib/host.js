@@ -24,3 +24,5 @@ export const getPlatform = () => invoke('builtin:os.platform');
 export const getOsVersion = () => invoke('builtin:os.version');
 
 export const listDevices = () => invoke('device_list');
+// Why attached modules are not listed, as of the latest device_list; null before the first.
+export const getDiagnostics = () => invoke('device_diagnostics');
