@@ -131,6 +131,13 @@ describe('diagnostics below the panel', () => {
       details: ["Module 1740000MCU: the unit's controller did not become ready within 3 s (MCU is not idle). Power-cycle the unit, then refresh."]
     },
     {
+      name: 'a device on the bus that FrontPanel did not find',
+      units: [BRISA],
+      report: report({ devices: [{ accessible: true, devnode: '/dev/bus/usb/001/004' }, { accessible: true, devnode: '/dev/bus/usb/001/009' }] }),
+      lines: ['1 USB device of the FPGA modules is attached but FrontPanel did not find it; reconnect the unit.'],
+      details: []
+    },
+    {
       name: 'a module of another board',
       units: [BRISA],
       report: report({ others: [{ fpga_serial: '1723000ABC', model: 24 }] }),
@@ -163,8 +170,8 @@ describe('diagnostics below the panel', () => {
     expect(section()).not.toBeNull();
     expect(section().closest('[aria-live="polite"]')).not.toBeNull();
     expect(lines()).toEqual(expectedLines);
-    const disclosure = within(section()).getByText('Details').closest('details');
-    expect(disclosure.open).toBe(false);
+    const disclosure = within(section()).queryByText('Details')?.closest('details');
+    expect(disclosure?.open).toBe(expectedDetails.length > 0 ? false : undefined);
     expect(details()).toEqual(expectedDetails);
   });
 

@@ -43,6 +43,15 @@ export function explain(report) {
     });
   }
 
+  // Devices on the bus that FrontPanel did not enumerate at all, though this user may open them.
+  const enumerated = (Number(report.units) || 0) + others.length;
+  const unseen = devices.length - enumerated;
+  if (denied === 0 && unseen > 0) {
+    lines.push({
+      text: `${unseen === 1 ? '1 USB device' : `${unseen} USB devices`} of the FPGA modules ${unseen === 1 ? 'is' : 'are'} attached but FrontPanel did not find ${unseen === 1 ? 'it' : 'them'}; reconnect the unit.`
+    });
+  }
+
   const byStep = (step) => failures.filter((f) => f?.step === step);
   const opened = byStep('open');
   if (opened.length > 0 && denied === 0) {
