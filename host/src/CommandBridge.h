@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <memory>
 
 #include "BusFacts.h"
 #include "DeviceList.h"
@@ -22,7 +21,6 @@ class CommandBridge {
 public:
     using ResourceFolder = std::function<std::optional<std::filesystem::path>()>;
     using Spawn = std::function<void(std::function<void()>)>;
-
     using ReadBus = std::function<std::optional<BusFacts>()>;
 
     // Without a bus reader the diagnostics say nothing of the bus.
