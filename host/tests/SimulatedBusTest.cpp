@@ -2,13 +2,16 @@
 // from device_list to device_diagnostics runs on the real library.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "BusFacts.h"
 #include "CommandBridge.h"
 #include "Inventory.h"
 #include "SimFixtures.h"
+#include "TaskPool.h"
 #include "navro/inventory.h"
 
 namespace {
@@ -50,6 +53,45 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
         {"accessible": false, "devnode": ""}, {"accessible": true, "devnode": ""}], "source": "simulator"})"));
     EXPECT_EQ(report["fpga_file"]["state"], "present");
     EXPECT_EQ(report["units"], 2);
+}
+
+// On the real pool: a device_diagnostics sent while two device_list requests run is answered
+// once both have ended, from their inventories, and no third inventory runs.
+TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
+{
+    simtest::Scenario scenario(R"({"modules": [
+        {"serial": "1740000JOK", "configure_ms": 100, "mcu_busy_ms": 200},
+        {"serial": "1740000MCU", "mcu_busy_ms": -1}]})");
+    simtest::TempDir folder;
+    std::filesystem::create_directories(folder.path() / "resources");
+    std::ofstream(folder.path() / "resources" / navro::fpga_file_name) << "stand-in design\n";
+    okFrontPanelSim_Reset();
+
+    const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, tessaro::take_inventory,
+                                        tessaro::spawn_task, tessaro::current_bus_facts);
+    std::promise<void> first;
+    std::promise<void> second;
+    std::promise<nlohmann::json> report;
+    bridge.handle({"device_list", {}}, [&](tessaro::Reply) { first.set_value(); });
+    bridge.handle({"device_list", {}}, [&](tessaro::Reply) { second.set_value(); });
+    std::future<void> lists[] = {first.get_future(), second.get_future()};
+    bridge.handle({"device_diagnostics", {}}, [&](tessaro::Reply r) { report.set_value(std::move(r.value)); });
+
+    auto answer = report.get_future();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    for (auto& list : lists) ASSERT_EQ(list.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    tessaro::shut_down_task_pool();
+
+    // Sent before any inventory had ended, so not the null of "none yet".
+    const nlohmann::json diagnosis = answer.get();
+    EXPECT_EQ(diagnosis["failures"], nlohmann::json::parse(
+        R"([{"fpga_serial": "1740000MCU", "message": "MCU is not idle", "step": "mcu_wait"}])"));
+    EXPECT_EQ(diagnosis["units"], 2);
+    // Each of the two inventories opened each module once: none was started for the diagnostics.
+    int opens = 0;
+    for (const auto& call : simtest::calls()) opens += call.name() == "okFrontPanel_OpenBySerial";
+    EXPECT_EQ(opens, 4);
+    EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
 }
 
 }  // namespace
