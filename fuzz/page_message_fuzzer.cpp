@@ -20,14 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    static const tessaro::CommandBridge bridge(
-        [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-        [](const std::string&, const tessaro::InventorySchedule::Done& done) {
-            done(std::make_shared<const tessaro::Records>(
-                tessaro::Records{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32},
-                                 {"Unknown", "1812000XYZ", "", 0, 0, 0, 0}}));
+    static tessaro::InventorySchedule schedule(
+        std::chrono::nanoseconds(0),
+        [](const std::string&, const std::function<void()>& settle) {
+            settle();
+            return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32},
+                                           {"Unknown", "1812000XYZ", "", 0, 0, 0, 0}},
+                                          {{"1812000XYZ", navro::Step::open, "Device could not be opened."}},
+                                          {{"1723000ABC", 24}}};
         },
         [](std::function<void()> task) { task(); });
+    static const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
+                                               schedule, [](std::function<void()> task) { task(); });
     static const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
 
     int settled = 0;

@@ -38,6 +38,12 @@ OK_API void okFrontPanelSim_Reset(void);
  * bytes and a terminator into buffer (when size > 0); returns the full length. */
 OK_API size_t okFrontPanelSim_CallLog(char* buffer, size_t size);
 
+/* The simulated USB devices, one per module of the scenario, whatever its model. Writes at most
+ * size flags into accessible: 1 for a device this user may open, 0 for one the user lacks
+ * permission on. Returns how many devices are attached. The host finds this at run time
+ * (dlsym) to learn the bus of a simulated machine; the vendor's library has no such call. */
+OK_API int okFrontPanelSim_UsbAccess(int* accessible, int size);
+
 #ifdef __cplusplus
 }
 #endif

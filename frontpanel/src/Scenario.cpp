@@ -76,6 +76,8 @@ ModuleSpec parse_module(const json& entry, std::size_t index) {
             m.model = integer(value, at);
         } else if (key == "opens") {
             m.opens = boolean(value, at);
+        } else if (key == "accessible") {
+            m.accessible = boolean(value, at);
         } else if (key == "configure_result") {
             m.configure_result = integer(value, at);
         } else if (key == "frontpanel_enabled") {

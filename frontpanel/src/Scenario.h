@@ -15,6 +15,7 @@ struct ModuleSpec {
     std::string serial;  // at most 10 characters, as FrontPanel reports it
     int model = 43;
     bool opens = true;
+    bool accessible = true;  // false: this user lacks permission on its USB device, so it never opens
     int configure_result = 0;
     bool frontpanel_enabled = true;
     int open_ms = 0;

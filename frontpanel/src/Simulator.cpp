@@ -117,7 +117,7 @@ int Simulator::open_by_serial(Handle h, const char* serial) {
     if (o == nullptr) return okSim_InvalidHandle;
     log(*o, "okFrontPanel_OpenBySerial(" + wanted + ")");
     close(*o);
-    if (attached == scenario.modules.end() || !attached->opens) return okSim_Failed;
+    if (attached == scenario.modules.end() || !attached->opens || !attached->accessible) return okSim_Failed;
 
     for (const auto& [other_handle, other] : objects_) {
         if (other.get() != o && other->module && other->module->serial == wanted) double_open_seen_ = true;
@@ -272,6 +272,16 @@ long Simulator::write_pipe(Handle h, int address, std::optional<int> block_size,
 
 long Simulator::read_pipe(Handle h, int address, std::optional<int> block_size, long length, unsigned char* data) {
     return pipe(h, false, address, block_size, length, nullptr, data);
+}
+
+int Simulator::usb_access(int* accessible, int size) {
+    // Every module is a USB device, whatever its model and whatever the count call claims.
+    const Scenario scenario = load_scenario();
+    const auto count = static_cast<int>(scenario.modules.size());
+    for (int i = 0; i < count && i < size && accessible != nullptr; ++i) {
+        accessible[i] = scenario.modules[static_cast<std::size_t>(i)].accessible ? 1 : 0;
+    }
+    return count;
 }
 
 int Simulator::live_objects() {

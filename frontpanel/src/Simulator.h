@@ -46,6 +46,9 @@ public:
     long write_pipe(Handle h, int address, std::optional<int> block_size, long length, const unsigned char* data);
     long read_pipe(Handle h, int address, std::optional<int> block_size, long length, unsigned char* data);
 
+    // The attached USB devices: their count, and in accessible (up to size) 1 for each this user may open.
+    int usb_access(int* accessible, int size);
+
     int live_objects();
     int open_modules();
     int peak_open_modules();

@@ -100,6 +100,7 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing) {
         {R"({"modules": {"serial": "A"}})", "modules: expected an array"},
         {R"({"modules": [{"model": "43"}]})", "modules[0].model: expected an integer"},
         {R"({"modules": [{"opens": 1}]})", "modules[0].opens"},
+        {R"({"modules": [{"accessible": "no"}]})", "modules[0].accessible"},
         {R"({"modules": [{"wire_outs": {"0x31": "0xZZ"}}]})", "modules[0].wire_outs.0x31"},
         {R"({"modules": [{"wire_outs": {"0x31": "0x100000000"}}]})", "modules[0].wire_outs.0x31"},
         {R"({"modules": [{"wire_outs": {"0x31": -1}}]})", "modules[0].wire_outs.0x31"},
@@ -188,6 +189,26 @@ TEST_F(SimulatorTest, ConfigureFailsOnAFileThatCannotBeRead) {
     ASSERT_EQ(got, static_cast<ssize_t>(sizeof results));
     EXPECT_EQ(results[0], okSim_FileError);
     EXPECT_EQ(results[1], 0);
+}
+
+TEST_F(SimulatorTest, AModuleWithoutPermissionIsListedButNeverOpensAndShowsOnTheBus) {
+    Scenario scenario(R"({"device_count": 1, "modules": [
+        {"serial": "DENIED", "accessible": false}, {"serial": "OTHER", "model": 24}, {"serial": "OK1"}
+    ]})");
+    Panel p;
+    ASSERT_EQ(okFrontPanel_GetDeviceCount(p.h), 1);
+    EXPECT_EQ(p.serial(0), "DENIED");
+    EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "DENIED"), okSim_Failed);
+    EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
+
+    // Every module is on the bus, whatever the count call says; the flags fit in what is given.
+    int accessible[4] = {7, 7, 7, 7};
+    EXPECT_EQ(okFrontPanelSim_UsbAccess(accessible, 4), 3);
+    EXPECT_EQ(std::vector<int>(accessible, accessible + 4), (std::vector<int>{0, 1, 1, 7}));
+    int first = 7;
+    EXPECT_EQ(okFrontPanelSim_UsbAccess(&first, 1), 3);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(okFrontPanelSim_UsbAccess(nullptr, 0), 3);
 }
 
 TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario) {

@@ -41,8 +41,9 @@ void device_list(const std::optional<std::filesystem::path>& resource_folder, co
         resolve(Reply::error("the resource folder's path is not valid UTF-8"));
         return;
     }
-    inventory(*path, [resolve = std::move(resolve)](std::shared_ptr<const Records> records) {
-        resolve(Reply::success(navro_info_json(*records)));
+    // The records alone: the rest of the report is for device_diagnostics.
+    inventory(*path, [resolve = std::move(resolve)](std::shared_ptr<const InventoryResult> result) {
+        resolve(Reply::success(navro_info_json(result->report.records)));
     });
 }
 

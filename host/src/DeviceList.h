@@ -12,7 +12,7 @@
 
 namespace tessaro {
 
-// Asks for the records of the modules whose FPGA file lies in `resource_path`; the answer
+// Asks for an inventory of the modules whose FPGA file lies in `resource_path`; the answer
 // comes to `done`, on any thread.
 using RequestInventory = std::function<void(const std::string& resource_path, InventorySchedule::Done done)>;
 
@@ -24,7 +24,8 @@ nlohmann::json navro_info_json(const Records& records);
 std::optional<std::string> inventory_path(const std::filesystem::path& resource_folder);
 
 // The device_list command: the inventory of the `resources` folder inside the resource
-// folder. Without a resource folder the answer is [] at once and no inventory is asked for.
+// folder, replying with its records only. Without a resource folder the answer is [] at once
+// and no inventory is asked for.
 void device_list(const std::optional<std::filesystem::path>& resource_folder, const RequestInventory& inventory,
                  Resolver resolve);
 

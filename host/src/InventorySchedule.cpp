@@ -27,10 +27,57 @@ void InventorySchedule::request(const std::string& resource_path, Done done)
     enqueue(resource_path, std::move(done));
 }
 
-std::shared_ptr<const Records> InventorySchedule::latest() const
+std::shared_ptr<const InventoryResult> InventorySchedule::latest() const
 {
     const std::lock_guard lock(mutex_);
     return latest_;
+}
+
+void InventorySchedule::announce()
+{
+    const std::lock_guard lock(mutex_);
+    ++announced_;
+}
+
+void InventorySchedule::withdraw()
+{
+    std::vector<Done> ready;
+    std::shared_ptr<const InventoryResult> latest;
+    {
+        const std::lock_guard lock(mutex_);
+        if (announced_ > 0) --announced_;
+        if (announced_ > 0 || !place_followers()) return;
+        ready.swap(followers_);
+        latest = latest_;
+    }
+    for (const Done& done : ready) done(latest);
+}
+
+void InventorySchedule::follow(Done done)
+{
+    std::shared_ptr<const InventoryResult> latest;
+    {
+        const std::lock_guard lock(mutex_);
+        if (announced_ > 0) {
+            followers_.push_back(std::move(done));
+            return;
+        }
+        if (!rounds_.empty()) {
+            rounds_.back()->waiting.push_back(std::move(done));
+            return;
+        }
+        latest = latest_;
+    }
+    done(latest);
+}
+
+bool InventorySchedule::place_followers()
+{
+    if (rounds_.empty()) return true;
+    auto& waiting = rounds_.back()->waiting;
+    for (Done& done : followers_) waiting.push_back(std::move(done));
+    followers_.clear();
+    return false;
 }
 
 void InventorySchedule::enqueue(const std::string& resource_path, Done done)
@@ -48,7 +95,11 @@ void InventorySchedule::enqueue(const std::string& resource_path, Done done)
             round->resource_path = resource_path;
             rounds_.push_back(round);
         }
-        if (done) round->waiting.push_back(std::move(done));
+        if (done) {
+            round->waiting.push_back(std::move(done));
+            // Followers of announced requests go with the last of them.
+            if (announced_ > 0 && --announced_ == 0) place_followers();
+        }
         if (running_) return;
         running_ = true;
     }
@@ -74,16 +125,17 @@ void InventorySchedule::run()
             const std::lock_guard lock(mutex_);
             round->enumerating = true;
         };
-        auto records = std::make_shared<const Records>(enumerate_(round->resource_path, settle));
+        auto result = std::make_shared<const InventoryResult>(
+            InventoryResult{round->resource_path, enumerate_(round->resource_path, settle)});
 
         std::vector<Done> waiting;
         {
             const std::lock_guard lock(mutex_);
-            latest_ = records;
+            latest_ = result;
             waiting = std::move(round->waiting);
             rounds_.pop_front();
         }
-        for (const Done& done : waiting) done(records);
+        for (const Done& done : waiting) done(result);
     }
 }
 

@@ -10,10 +10,17 @@
 #include <vector>
 
 #include "navro/NAVROInfo.h"
+#include "navro/report.h"
 
 namespace tessaro {
 
 using Records = std::vector<navro::NAVROInfo>;
+
+// One finished inventory: the folder it read the FPGA file from and what it found.
+struct InventoryResult {
+    std::string resource_path;
+    navro::InventoryReport report;
+};
 
 // Runs inventories one after another, never two at once (two would open the same module
 // twice), and lets requests share them. An inventory waits `settle` before it enumerates; a
@@ -24,10 +31,12 @@ using Records = std::vector<navro::NAVROInfo>;
 class InventorySchedule {
 public:
     // Brings up the modules of the folder: runs `settle`, then enumerates. Lets nothing escape.
-    using Enumerate = std::function<Records(const std::string& resource_path, const std::function<void()>& settle)>;
+    using Enumerate =
+        std::function<navro::InventoryReport(const std::string& resource_path, const std::function<void()>& settle)>;
     using Spawn = std::function<void(std::function<void()>)>;
-    // Gets the records; called once, on the thread that ran the inventory.
-    using Done = std::function<void(std::shared_ptr<const Records>)>;
+    // Gets the result; called once, on the thread that ran the inventory (or, for follow, maybe
+    // on the caller's).
+    using Done = std::function<void(std::shared_ptr<const InventoryResult>)>;
 
     InventorySchedule(std::chrono::nanoseconds settle, Enumerate enumerate, Spawn spawn);
     // Waits for the inventory under way, if any: it uses this object.
@@ -37,10 +46,20 @@ public:
 
     // Starts an inventory nobody waits for yet, unless one is still to enumerate.
     void start(const std::string& resource_path);
-    // Calls `done` with the records of an inventory whose enumeration begins after this call.
+    // Calls `done` with the result of an inventory whose enumeration begins after this call.
+    // Settles an announce, if any is open.
     void request(const std::string& resource_path, Done done);
-    // The records of the latest inventory that ended; null before the first.
-    std::shared_ptr<const Records> latest() const;
+    // The result of the latest inventory that ended; null before the first.
+    std::shared_ptr<const InventoryResult> latest() const;
+
+    // A request is on its way, its folder still being looked for: follow waits for it. Each
+    // announce is settled by one request or one withdraw.
+    void announce();
+    // The request announced will not come.
+    void withdraw();
+    // Calls `done` with the result of the inventory the last request on its way, pending or
+    // under way gets, starting none; with latest() at once when there is none.
+    void follow(Done done);
 
 private:
     struct Round {
@@ -49,8 +68,12 @@ private:
         std::vector<Done> waiting;
     };
 
-    // Adds `done` to a round of the folder that has not begun to enumerate, or to a new one.
+    // Adds `done` to a round of the folder that has not begun to enumerate, or to a new one;
+    // a `done` settles an announce.
     void enqueue(const std::string& resource_path, Done done);
+    // With the lock held, once nothing is announced: the followers join the last round; true
+    // when there is none, and they are to be called with latest_.
+    bool place_followers();
     // On a worker: the rounds in order until none is left.
     void run();
 
@@ -62,7 +85,9 @@ private:
     std::condition_variable idle_;
     std::deque<std::shared_ptr<Round>> rounds_;  // the front one is under way
     bool running_ = false;
-    std::shared_ptr<const Records> latest_;
+    int announced_ = 0;
+    std::vector<Done> followers_;  // waiting for the announced requests
+    std::shared_ptr<const InventoryResult> latest_;
 };
 
 }  // namespace tessaro

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <iostream>
 #include <string_view>
 
 #include "AppConfig.h"
+#include "BusFacts.h"
 #include "CommandBridge.h"
 #include "FrontPanelKind.h"
 #include "Inventory.h"
@@ -50,8 +50,7 @@ int main()
     }
 
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder,
-                                        std::bind_front(&tessaro::InventorySchedule::request, &schedule),
-                                        tessaro::spawn_task);
+                                        schedule, tessaro::spawn_task, tessaro::current_bus_facts);
     tessaro::gtk::ShellSetup setup;
     setup.page = embedded_page_files();
     setup.facts = tessaro::current_system_facts();

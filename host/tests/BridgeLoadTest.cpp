@@ -42,7 +42,7 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
 
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
     const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); },
-                                        std::bind_front(&tessaro::InventorySchedule::request, &schedule),
+                                        schedule,
                                         tessaro::spawn_task);
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
     constexpr int requests = 8;

@@ -24,12 +24,16 @@ struct Harness {
 
     Reply call(const std::string& name, nlohmann::json args = nlohmann::json::object())
     {
-        const tessaro::CommandBridge bridge(
-            [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-            [this](const std::string& path, const tessaro::InventorySchedule::Done& done) {
+        tessaro::InventorySchedule schedule(
+            std::chrono::nanoseconds(0),
+            [this](const std::string& path, const std::function<void()>& settle) {
+                settle();
                 inventories.push_back(path);
-                done(std::make_shared<const tessaro::Records>());
+                return navro::InventoryReport{};
             },
+            [](std::function<void()> task) { task(); });
+        const tessaro::CommandBridge bridge(
+            [] { return std::optional<std::filesystem::path>("/opt/tessaro"); }, schedule,
             [this](std::function<void()> task) {
                 ++tasks;
                 task();

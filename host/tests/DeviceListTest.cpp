@@ -41,7 +41,9 @@ struct FakeInventory {
     void operator()(const std::string& path, const tessaro::InventorySchedule::Done& done)
     {
         paths.push_back(path);
-        done(std::make_shared<const tessaro::Records>(result));
+        // The reasons and the other boards come too; the reply leaves them out.
+        navro::InventoryReport report{result, {{"F", navro::Step::open, "m"}}, {{"O", 24}}};
+        done(std::make_shared<const tessaro::InventoryResult>(tessaro::InventoryResult{path, std::move(report)}));
     }
 };
 

@@ -36,7 +36,7 @@ TEST(InventoryConcurrency, TwoDeviceListRequestsAtOnce)
 
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
     const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); },
-                                        std::bind_front(&tessaro::InventorySchedule::request, &schedule),
+                                        schedule,
                                         tessaro::spawn_task);
     std::promise<tessaro::Reply> first;
     std::promise<tessaro::Reply> second;

@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using tessaro::InventorySchedule;
-using tessaro::Records;
+using tessaro::InventoryResult;
 
 // Enumerations so far: each one counts the modules first.
 long enumerations()
@@ -33,11 +33,11 @@ long enumerations()
                          [](const simtest::Call& c) { return c.name() == "okFrontPanel_GetDeviceCount"; });
 }
 
-std::vector<std::string> serials(const Records& records)
+std::vector<std::string> serials(const InventoryResult& result)
 {
-    std::vector<std::string> result;
-    for (const auto& record : records) result.push_back(record.fpga_serial);
-    return result;
+    std::vector<std::string> serials;
+    for (const auto& record : result.report.records) serials.push_back(record.fpga_serial);
+    return serials;
 }
 
 class InventoryScheduleTest : public simtest::CleanSimulator {
@@ -50,20 +50,20 @@ protected:
     }
 
     // Sends `count` requests at once; gives a future per request.
-    std::vector<std::future<std::shared_ptr<const Records>>> ask(InventorySchedule& schedule, int count)
+    std::vector<std::future<std::shared_ptr<const InventoryResult>>> ask(InventorySchedule& schedule, int count)
     {
-        std::vector<std::future<std::shared_ptr<const Records>>> futures;
+        std::vector<std::future<std::shared_ptr<const InventoryResult>>> futures;
         for (int i = 0; i < count; ++i) {
-            auto promise = std::make_shared<std::promise<std::shared_ptr<const Records>>>();
+            auto promise = std::make_shared<std::promise<std::shared_ptr<const InventoryResult>>>();
             futures.push_back(promise->get_future());
-            schedule.request(resources, [promise](std::shared_ptr<const Records> records) {
+            schedule.request(resources, [promise](std::shared_ptr<const InventoryResult> records) {
                 promise->set_value(std::move(records));
             });
         }
         return futures;
     }
 
-    static std::shared_ptr<const Records> answer(std::future<std::shared_ptr<const Records>>& future)
+    static std::shared_ptr<const InventoryResult> answer(std::future<std::shared_ptr<const InventoryResult>>& future)
     {
         // Only a guard against a hang.
         if (future.wait_for(120s) != std::future_status::ready) {
@@ -95,7 +95,7 @@ TEST_F(InventoryScheduleTest, RequestsDuringTheWaitJoinTheInventory)
     EXPECT_EQ(schedule.latest(), nullptr);
     schedule.start(resources);
     auto futures = ask(schedule, 5);
-    std::shared_ptr<const Records> first;
+    std::shared_ptr<const InventoryResult> first;
     for (auto& future : futures) {
         const auto records = answer(future);
         ASSERT_NE(records, nullptr);
@@ -122,7 +122,7 @@ TEST_F(InventoryScheduleTest, RequestsAfterEnumerationBeganShareTheNextInventory
     const auto first = answer(early[0]);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(serials(*first), std::vector<std::string>{"OLD"});
-    std::shared_ptr<const Records> shared;
+    std::shared_ptr<const InventoryResult> shared;
     for (auto& future : late) {
         const auto records = answer(future);
         ASSERT_NE(records, nullptr);
@@ -141,7 +141,7 @@ TEST_F(InventoryScheduleTest, ManyRequestsWaitForAtMostTwoInventories)
     simtest::Scenario scenario(R"({"modules": [{"serial": "A", "configure_ms": 100, "mcu_busy_ms": 100},
                                                {"serial": "B", "configure_ms": 100}]})");
     InventorySchedule schedule(1s, tessaro::take_inventory, tessaro::spawn_task);
-    std::vector<std::future<std::shared_ptr<const Records>>> futures;
+    std::vector<std::future<std::shared_ptr<const InventoryResult>>> futures;
     std::vector<std::thread> senders;
     std::mutex futures_mutex;
     for (int i = 0; i < 20; ++i) {
@@ -169,14 +169,16 @@ TEST_F(InventoryScheduleTest, OtherFolderGetsItsOwnInventory)
     simtest::TempDir empty;
     InventorySchedule schedule(100ms, tessaro::take_inventory, tessaro::spawn_task);
     auto with_file = ask(schedule, 1);
-    std::promise<std::shared_ptr<const Records>> without_file;
-    schedule.request(empty.path().string(), [&](std::shared_ptr<const Records> r) { without_file.set_value(r); });
+    std::promise<std::shared_ptr<const InventoryResult>> without_file;
+    schedule.request(empty.path().string(),
+                     [&](std::shared_ptr<const InventoryResult> r) { without_file.set_value(r); });
     auto future = without_file.get_future();
     const auto placeholders = answer(future);
     const auto units = answer(with_file[0]);
     ASSERT_TRUE(placeholders && units);
-    EXPECT_EQ(placeholders->at(0).navro_type, "Unknown");
-    EXPECT_EQ(units->at(0).navro_type, "NAVRO Tivra");
+    EXPECT_EQ(placeholders->report.records.at(0).navro_type, "Unknown");
+    EXPECT_EQ(placeholders->resource_path, empty.path().string());
+    EXPECT_EQ(units->report.records.at(0).navro_type, "NAVRO Tivra");
     EXPECT_EQ(enumerations(), 2);
 }
 

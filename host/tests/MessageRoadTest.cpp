@@ -14,14 +14,17 @@ namespace {
 
 std::string road(const std::string& text, int& inventories)
 {
-    const tessaro::CommandBridge bridge(
-        [] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-        [&](const std::string&, const tessaro::InventorySchedule::Done& done) {
+    const auto at_once = [](std::function<void()> task) { task(); };
+    tessaro::InventorySchedule schedule(
+        std::chrono::nanoseconds(0),
+        [&](const std::string&, const std::function<void()>& settle) {
+            settle();
             ++inventories;
-            done(std::make_shared<const tessaro::Records>(
-                tessaro::Records{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}));
+            return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}, {}, {}};
         },
-        [](std::function<void()> task) { task(); });
+        at_once);
+    const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
+                                        schedule, at_once);
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
 
     std::vector<std::string> replies;

@@ -2,15 +2,13 @@
 
 #include <stdexcept>
 
+#include "navro/StepError.h"
 #include "okFrontPanel.h"
 
 namespace {
 
-// FrontPanel's board model code of the XEM7310-A75 that every NAVRO unit is built on.
-constexpr int navro_board_model = 43;
-
 bool is_navro(okFrontPanel_HANDLE h, int index) {
-    return static_cast<int>(okFrontPanel_GetDeviceListModel(h, index)) == navro_board_model;
+    return static_cast<int>(okFrontPanel_GetDeviceListModel(h, index)) == OkDevice::navro_model;
 }
 
 std::string listed_serial(okFrontPanel_HANDLE h, int index) {
@@ -21,6 +19,18 @@ std::string listed_serial(okFrontPanel_HANDLE h, int index) {
 }
 
 }  // namespace
+
+std::vector<OkDevice::Module> OkDevice::list_modules() {
+    std::vector<Module> modules;
+    const auto panel = std::make_unique<OpalKellyLegacy::okCFrontPanel>();
+    const okFrontPanel_HANDLE h = panel->GetHandle();
+    const int count = okFrontPanel_GetDeviceCount(h);
+    for (int i = 0; i < count; ++i) {
+        const int model = static_cast<int>(okFrontPanel_GetDeviceListModel(h, i));
+        modules.push_back({listed_serial(h, i), model});
+    }
+    return modules;
+}
 
 std::vector<std::string> OkDevice::list_devices() {
     std::vector<std::string> serials;
@@ -41,11 +51,11 @@ OkDevice::OkDevice(const std::string& fpga_path, const std::string& serial)
         const int count = okFrontPanel_GetDeviceCount(h);
         int index = 0;
         while (index < count && !is_navro(h, index)) ++index;
-        if (index >= count) throw std::runtime_error("No device found.");
+        if (index >= count) throw navro::StepError(navro::Step::open, "No device found.");
         chosen = listed_serial(h, index);
     }
     if (okFrontPanel_OpenBySerial(h, chosen.c_str()) != ok_NoError) {
-        throw std::runtime_error("Device could not be opened.  Is one connected?");
+        throw navro::StepError(navro::Step::open, "Device could not be opened.  Is one connected?");
     }
     configure_device(fpga_path);
 }
@@ -57,10 +67,10 @@ void OkDevice::configure_device(const std::string& fpga_path) {
     okFrontPanel_ResetFPGA(h);
     const int result = static_cast<int>(okFrontPanel_ConfigureFPGA(h, fpga_path.c_str()));
     if (result != ok_NoError) {
-        throw std::runtime_error("FPGA configuration failed with error : " + std::to_string(result));
+        throw navro::StepError(navro::Step::fpga_load, "FPGA configuration failed with error : " + std::to_string(result));
     }
     if (okFrontPanel_IsFrontPanelEnabled(h) != 1) {
-        throw std::runtime_error("FrontPanel is not supported in this FPGA configuration.");
+        throw navro::StepError(navro::Step::host_interface, "FrontPanel is not supported in this FPGA configuration.");
     }
 }
 

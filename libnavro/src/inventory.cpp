@@ -7,6 +7,7 @@
 
 #include "navro/NAVRO.h"
 #include "navro/OkDevice.h"
+#include "navro/StepError.h"
 #include "navro/detail/inventory.h"
 
 namespace navro {
@@ -20,33 +21,69 @@ std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chr
     return navro::get_navro_info(resource_path, [settle] { std::this_thread::sleep_for(settle); });
 }
 
-}  // namespace detail
+InventoryReport get_inventory_report(const std::string& resource_path, std::chrono::nanoseconds settle) {
+    return navro::get_inventory_report(resource_path, [settle] { std::this_thread::sleep_for(settle); });
+}
 
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle) {
-    const std::string fpga_path = detail::fpga_file_path(resource_path);
+std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<std::string>& serials,
+                                std::vector<Failure>* failures) {
     std::vector<NAVROInfo> units;
-    settle();
-
-    for (const std::string& serial : OkDevice::list_devices()) {
+    for (const std::string& serial : serials) {
         std::unique_ptr<NAVRO> unit;
         NAVROInfo info;
+        // The device throws a StepError; anything thrown once the handle has it is the MCU wait's.
+        Step step = Step::open;
         try {
-            unit = std::make_unique<NAVRO>(std::make_unique<OkDevice>(fpga_path, serial));
-            info = detail::unit_info(serial, unit->serial_word(), unit->config_word());
-        } catch (const std::exception&) {
+            auto device = std::make_unique<OkDevice>(fpga_path, serial);
+            step = Step::mcu_wait;
+            unit = std::make_unique<NAVRO>(std::move(device));
+            info = unit_info(serial, unit->serial_word(), unit->config_word());
+        } catch (const std::exception& e) {
             unit.reset();  // close the module before anything else happens
-            units.push_back(detail::placeholder_info(serial));
+            units.push_back(placeholder_info(serial));
+            if (failures) {
+                const auto* known = dynamic_cast<const StepError*>(&e);
+                failures->push_back({serial, known ? known->step() : step, e.what()});
+            }
             continue;
         }
         units.push_back(std::move(info));
-        // At most one module open at a time: this one closes before the next opens.
-        unit.reset();
     }
     return units;
 }
 
+}  // namespace detail
+
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle) {
+    const std::string fpga_path = detail::fpga_file_path(resource_path);
+    settle();
+    return detail::bring_up(fpga_path, OkDevice::list_devices(), nullptr);
+}
+
+InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle) {
+    const std::string fpga_path = detail::fpga_file_path(resource_path);
+    settle();
+
+    // One enumeration sees every module: the units to bring up and the boards to leave alone.
+    InventoryReport report;
+    std::vector<std::string> serials;
+    for (OkDevice::Module& module : OkDevice::list_modules()) {
+        if (module.model == OkDevice::navro_model) {
+            serials.push_back(std::move(module.serial));
+        } else {
+            report.others.push_back({std::move(module.serial), module.model});
+        }
+    }
+    report.records = detail::bring_up(fpga_path, serials, &report.failures);
+    return report;
+}
+
 std::vector<NAVROInfo> get_navro_info(const std::string& resource_path) {
     return detail::get_navro_info(resource_path, std::chrono::seconds(1));
+}
+
+InventoryReport get_inventory_report(const std::string& resource_path) {
+    return detail::get_inventory_report(resource_path, std::chrono::seconds(1));
 }
 
 }  // namespace navro

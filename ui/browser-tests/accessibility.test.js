@@ -17,15 +17,36 @@ const unit = (navro_type, navro_serial, rhd, max_rhd, rhs, max_rhs) => ({
   rhs
 });
 
+// Why the placeholder and the other board are not listed: the section below the panel shows, its
+// details open.
+const report = (units, serial) => ({
+  ok: {
+    bus: { devices: [{ accessible: false, devnode: '/dev/bus/usb/001/006' }], source: 'udev' },
+    failures: [{ fpga_serial: serial, message: 'Device could not be opened.  Is one connected?', step: 'open' }],
+    fpga_file: { folder: '/usr/lib/fenwir-tessaro/resources', name: 'dalo7310a75.bit', state: 'present' },
+    other_modules: [{ fpga_serial: '1723000ABC', model: 24 }],
+    units
+  }
+});
+
 // Each case: what the host answers, where the page is opened, and what shows the view is in place.
 const views = [
   { name: 'loading view', device_list: { pending: true }, path: '/', ready: '.spinner-border' },
-  { name: 'no-unit view', device_list: { ok: [] }, path: '/', ready: '.nodevice' },
+  {
+    name: 'no-unit view',
+    device_list: { ok: [unit('Unknown', '', 0, 0, 0, 0)] },
+    device_diagnostics: report(1, 'FPGA-'),
+    path: '/',
+    ready: '.nodevice',
+    diagnostics: true
+  },
   {
     name: 'list view',
     device_list: { ok: [unit('NAVRO Brisa', '1A2B', 128, 512, 0, 32), unit('Unknown', '', 0, 0, 0, 0), unit('NAVRO Tivra', 'BEEF', 1024, 1024, 128, 128)] },
+    device_diagnostics: report(3, 'FPGA-'),
     path: '/',
-    ready: '.device_list'
+    ready: '.device_list',
+    diagnostics: true
   },
   { name: 'error view', device_list: { ok: [] }, path: '/elsewhere', ready: 'h1' }
 ];
@@ -39,14 +60,19 @@ describe('accessibility of the built page (axe-core in Chromium)', () => {
     await browser?.close();
   });
 
-  for (const { name, device_list, path, ready } of views) {
-    it(`the ${name} has no violations, with the simulated-units badge shown`, async () => {
-      const { page } = await openPage(browser.context, {
-        replies: { ...BUILTIN_REPLIES, 'builtin:units.simulated': { ok: true }, device_list },
-        cdn: 'reachable'
-      });
+  for (const { name, device_list, device_diagnostics, path, ready, diagnostics } of views) {
+    const shown = diagnostics ? 'the simulated-units badge and the diagnostics' : 'the simulated-units badge';
+    it(`the ${name} has no violations, with ${shown} shown`, async () => {
+      const replies = { ...BUILTIN_REPLIES, 'builtin:units.simulated': { ok: true }, device_list };
+      if (device_diagnostics) replies.device_diagnostics = device_diagnostics;
+      const { page } = await openPage(browser.context, { replies, cdn: 'reachable' });
       await page.goto(`${ORIGIN}${path}`);
       await page.waitForSelector(ready);
+      if (diagnostics) {
+        await page.waitForSelector('.diagnostics details');
+        await page.click('.diagnostics summary');
+        await page.waitForSelector('.diagnostics details[open]');
+      }
       if (path === '/') await page.waitForSelector('.header .simulated');
       // only the panel's page links Bootstrap; the error view keeps the webview's defaults
       if (path === '/') await page.waitForFunction(() => getComputedStyle(document.body).margin === '0px');

@@ -163,7 +163,7 @@ describe('page in Chromium', () => {
 
   it('lays out the header and the list offline, with the local Bootstrap copy', async () => {
     const { page, requests, consoleErrors } = await openPage(browser.context, {
-      replies: { ...BUILTIN_REPLIES, device_list: { ok: UNITS } },
+      replies: { ...BUILTIN_REPLIES, device_list: { ok: UNITS }, device_diagnostics: { ok: null } },
       cdn: 'unreachable'
     });
     await page.goto(`${ORIGIN}/`);
@@ -242,7 +242,7 @@ describe('page in Chromium', () => {
 
   it('centres the no-unit view and uses the CDN stylesheet when it is reachable', async () => {
     const { page, requests, consoleErrors } = await openPage(browser.context, {
-      replies: { ...BUILTIN_REPLIES, device_list: { ok: [UNITS[1], UNITS[1]] } },
+      replies: { ...BUILTIN_REPLIES, device_list: { ok: [UNITS[1], UNITS[1]] }, device_diagnostics: { ok: null } },
       cdn: 'reachable'
     });
     await page.goto(`${ORIGIN}/`);

@@ -18,6 +18,16 @@ public:
     // Serials of the attached model-43 modules, in FrontPanel's order. Opens nothing.
     static std::vector<std::string> list_devices();
 
+    // Every attached module with its board model code, in FrontPanel's order. Opens nothing.
+    struct Module {
+        std::string serial;
+        int model = 0;
+    };
+    static std::vector<Module> list_modules();
+
+    // FrontPanel's board model code of the XEM7310-A75 that every NAVRO unit is built on.
+    static constexpr int navro_model = 43;
+
     // Opens the module with that serial (the first model-43 module when empty)
     // and loads the FPGA file. Throws std::runtime_error when either fails.
     OkDevice(const std::string& fpga_path, const std::string& serial);

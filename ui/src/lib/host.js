@@ -52,3 +52,7 @@ export function listen(event, listener) {
 
 // Raised when a unit is attached or detached (or the simulator's scenario changes), once per burst.
 export const onUnitsChanged = (/** @type {() => void} */ listener) => listen('units-changed', listener);
+
+// Why attached modules are not listed, as of the latest inventory (or the one under way);
+// null before the first.
+export const getDiagnostics = () => invoke('device_diagnostics');

@@ -98,5 +98,14 @@ export async function simulatedInvoke(command, _args) {
     await sleep(1000);
     return structuredClone(DEMO_UNITS);
   }
+  if (command === 'device_diagnostics') {
+    return {
+      bus: { devices: DEMO_UNITS.map(() => ({ accessible: true, devnode: '' })), source: 'simulator' },
+      failures: [{ fpga_serial: 'SIM-DEMO-0002', message: 'MCU is not idle', step: 'mcu_wait' }],
+      fpga_file: { folder: 'resources', name: 'dalo7310a75.bit', state: 'present' },
+      other_modules: [],
+      units: DEMO_UNITS.length
+    };
+  }
   throw `command ${command} not found`;
 }

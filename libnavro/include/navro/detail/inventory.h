@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "navro/NAVROInfo.h"
+#include "navro/report.h"
 
 namespace navro::detail {
 
@@ -22,5 +23,13 @@ NAVROInfo placeholder_info(const std::string& fpga_serial);
 
 // get_navro_info with the wait before enumeration as a parameter.
 std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle);
+
+// get_inventory_report with the wait before enumeration as a parameter.
+InventoryReport get_inventory_report(const std::string& resource_path, std::chrono::nanoseconds settle);
+
+// The loop both share: each serial brought up in turn, one record each. With failures,
+// why each placeholder is one, in the same order.
+std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<std::string>& serials,
+                                std::vector<Failure>* failures);
 
 }  // namespace navro::detail

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "BusFacts.h"
+#include "navro/report.h"
+
+namespace tessaro {
+
+// The device_diagnostics reply: why attached modules are not in the device_list reply. Members
+// in byte order of their keys, like the device_list reply:
+//   {"bus": null | {"devices": [{"accessible", "devnode"}], "source"},
+//    "failures": [{"fpga_serial", "message", "step"}],
+//    "fpga_file": {"folder", "name", "state": "present" | "missing" | "empty"},
+//    "other_modules": [{"fpga_serial", "model"}],
+//    "units": number of records}
+// resource_path is the folder the inventory read the FPGA file from ("" when there was none).
+nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::string& resource_path,
+                                const std::optional<BusFacts>& bus);
+
+}  // namespace tessaro

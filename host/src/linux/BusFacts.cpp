@@ -1,0 +1,13 @@
+#include "BusFacts.h"
+
+#include "linux/UsbBus.h"
+
+namespace tessaro {
+
+std::optional<BusFacts> current_bus_facts()
+{
+    if (auto simulated = simulated_bus_facts()) return simulated;
+    return linux_bus::read_usb_bus();
+}
+
+}  // namespace tessaro

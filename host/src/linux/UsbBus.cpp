@@ -1,0 +1,45 @@
+#include "linux/UsbBus.h"
+
+#include <gudev/gudev.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace tessaro::linux_bus {
+namespace {
+
+bool of_module_vendor(GUdevDevice* device)
+{
+    const char* vendor = g_udev_device_get_sysfs_attr(device, "idVendor");
+    if (vendor == nullptr) return false;
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%04x", module_usb_vendor);
+    return g_ascii_strcasecmp(vendor, expected) == 0;
+}
+
+}  // namespace
+
+std::optional<BusFacts> read_usb_bus()
+{
+    const char* const subsystems[] = {"usb", nullptr};
+    GUdevClient* client = g_udev_client_new(subsystems);
+    if (client == nullptr) return std::nullopt;
+
+    BusFacts facts{"udev", {}};
+    GList* devices = g_udev_client_query_by_subsystem(client, "usb");
+    for (GList* item = devices; item != nullptr; item = item->next) {
+        auto* device = G_UDEV_DEVICE(item->data);
+        // Interfaces share the subsystem and the vendor attribute of their device: count devices only.
+        if (g_strcmp0(g_udev_device_get_devtype(device), "usb_device") == 0 && of_module_vendor(device)) {
+            const char* node = g_udev_device_get_device_file(device);
+            const bool accessible = node != nullptr && ::access(node, R_OK | W_OK) == 0;
+            facts.devices.push_back({node != nullptr ? node : "", accessible});
+        }
+    }
+    g_list_free_full(devices, g_object_unref);
+    g_object_unref(client);
+    return facts;
+}
+
+}  // namespace tessaro::linux_bus

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CommandBridge.h"
+#include "Diagnostics.h"
+
+namespace {
+
+using navro::Step;
+using tessaro::BusFacts;
+using tessaro::PageCall;
+using tessaro::Reply;
+
+const navro::InventoryReport mixed = {
+    {{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}, {"Unknown", "1740000MCU", "", 0, 0, 0, 0}},
+    {{"1740000MCU", Step::mcu_wait, "MCU is not idle"}},
+    {{"1723000ABC", 24}},
+};
+
+TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
+{
+    const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false}, {"/dev/bus/usb/002/003", true}}};
+    EXPECT_EQ(tessaro::diagnostics_json(mixed, "", bus).dump(),
+              R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004"},)"
+              R"({"accessible":true,"devnode":"/dev/bus/usb/002/003"}],"source":"udev"},)"
+              R"("failures":[{"fpga_serial":"1740000MCU","message":"MCU is not idle","step":"mcu_wait"}],)"
+              R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","state":"missing"},)"
+              R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
+    EXPECT_EQ(tessaro::diagnostics_json({}, "", std::nullopt)["bus"], nullptr);
+}
+
+TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("tessaro-diagnostics-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "empty" / "subfolder" / "dalo7310a75.bit");
+    std::filesystem::create_directories(folder / "present");
+    std::ofstream(folder / "present" / "dalo7310a75.bit") << "design";
+    std::ofstream(folder / "empty" / "dalo7310a75.bit");
+
+    const struct {
+        std::string path;
+        const char* state;
+    } cases[] = {
+        {(folder / "present").string(), "present"},
+        {(folder / "present/").string(), "present"},
+        {(folder / "empty").string(), "empty"},
+        {(folder / "absent").string(), "missing"},
+        {(folder / "empty" / "subfolder").string(), "missing"},  // a folder by that name is no file
+    };
+    for (const auto& c : cases) {
+        const nlohmann::json file = tessaro::diagnostics_json({}, c.path, std::nullopt)["fpga_file"];
+        EXPECT_EQ(file["state"], c.state) << c.path;
+        EXPECT_EQ(file["folder"], c.path);
+    }
+    std::filesystem::remove_all(folder);
+
+    navro::InventoryReport report;
+    for (const Step step : {Step::open, Step::fpga_load, Step::host_interface, Step::mcu_wait}) {
+        report.failures.push_back({"S", step, "m"});
+    }
+    std::vector<std::string> steps;
+    const nlohmann::json written = tessaro::diagnostics_json(report, "", std::nullopt);
+    for (const auto& failure : written["failures"]) {
+        steps.push_back(failure["step"]);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"open", "fpga_load", "host_interface", "mcu_wait"}));
+}
+
+// A bridge and its schedule whose tasks wait until the test runs them, over an inventory that
+// counts its runs.
+struct Bridge {
+    std::optional<std::filesystem::path> folder = "/opt/tessaro";
+    int inventories = 0;
+    std::function<void()> during_inventory;  // runs inside the next inventory, after its wait
+    std::deque<std::function<void()>> tasks;  // a deque: a running task may add more
+    const std::function<void(std::function<void()>)> spawn = [this](std::function<void()> task) {
+        tasks.push_back(std::move(task));
+    };
+    // Gives `mixed` less one record for each run before (at most two).
+    navro::InventoryReport next_report()
+    {
+        navro::InventoryReport report = mixed;
+        report.records.resize(report.records.size() - static_cast<std::size_t>(std::min(inventories, 2)));
+        ++inventories;
+        return report;
+    }
+    tessaro::InventorySchedule schedule{std::chrono::nanoseconds(0),
+                                        [this](const std::string&, const std::function<void()>& settle) {
+                                            settle();
+                                            if (auto hook = std::exchange(during_inventory, nullptr)) hook();
+                                            return next_report();
+                                        },
+                                        spawn};
+    tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
+                                  [] { return BusFacts{"simulator", {{"", true}}}; }};
+
+    // The call's outcome once settled; empty while it waits.
+    std::shared_ptr<std::optional<Reply>> send(const std::string& name)
+    {
+        auto outcome = std::make_shared<std::optional<Reply>>();
+        bridge.handle(PageCall{name}, [outcome](Reply r) {
+            EXPECT_FALSE(outcome->has_value()) << "settled twice";
+            *outcome = std::move(r);
+        });
+        return outcome;
+    }
+    // Runs the first task waiting; false when none was.
+    bool run_one()
+    {
+        if (tasks.empty()) return false;
+        tasks.front()();
+        tasks.pop_front();
+        return true;
+    }
+    void run_tasks()
+    {
+        while (run_one()) {
+        }
+    }
+};
+
+const BusFacts simulator_bus{"simulator", {{"", true}}};
+
+TEST(Diagnostics, AnswersFromTheLatestInventoryWithoutRunningOne)
+{
+    Bridge b;
+    const auto before = b.send("device_diagnostics");
+    b.run_tasks();
+    ASSERT_TRUE(before->has_value());
+    EXPECT_TRUE((*before)->ok);
+    EXPECT_EQ((*before)->value, nullptr);  // no inventory yet
+
+    // Asked while a device_list runs, even before its task found the folder: answered with that
+    // inventory's report when it ends.
+    const auto list = b.send("device_list");
+    const auto during = b.send("device_diagnostics");
+    EXPECT_FALSE(during->has_value());
+    b.run_tasks();
+    ASSERT_TRUE(list->has_value() && during->has_value());
+    EXPECT_EQ((*list)->value, tessaro::navro_info_json(mixed.records));  // the records alone, as ever
+    const nlohmann::json expected = tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus);
+    EXPECT_EQ((*during)->value, expected);
+
+    const auto after = b.send("device_diagnostics");
+    b.run_tasks();
+    ASSERT_TRUE(after->has_value());
+    EXPECT_EQ((*after)->value, expected);
+    EXPECT_EQ(b.inventories, 1);
+}
+
+TEST(Diagnostics, WaitsForTheInventoryTheLastDeviceListInFlightGets)
+{
+    // A device_list sent while an inventory is under way gets the next one; device_diagnostics
+    // sent after it waits for that one too, and starts none of its own.
+    Bridge b;
+    std::shared_ptr<std::optional<Reply>> second;
+    std::shared_ptr<std::optional<Reply>> waiting;
+    b.during_inventory = [&] {
+        second = b.send("device_list");
+        waiting = b.send("device_diagnostics");
+    };
+    const auto first = b.send("device_list");
+    b.run_tasks();
+    ASSERT_TRUE(first->has_value() && second && second->has_value() && waiting->has_value());
+    EXPECT_EQ((*first)->value.size(), 2u);
+    EXPECT_EQ((*second)->value.size(), 1u);
+    EXPECT_EQ((*waiting)->value["units"], 1);
+    EXPECT_EQ(b.inventories, 2);
+}
+
+TEST(Diagnostics, WaitsForTheStartUpInventory)
+{
+    Bridge b;
+    b.schedule.start("/opt/tessaro/resources");
+    const auto waiting = b.send("device_diagnostics");
+    EXPECT_FALSE(waiting->has_value());
+    b.run_tasks();
+    ASSERT_TRUE(waiting->has_value());
+    EXPECT_EQ((*waiting)->value, tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus));
+    EXPECT_EQ(b.inventories, 1);
+}
+
+TEST(Diagnostics, WithoutAResourceFolderTheReportHasNoUnitsAndNoFile)
+{
+    Bridge b;
+    b.folder.reset();
+    const auto list = b.send("device_list");
+    const auto report = b.send("device_diagnostics");
+    b.run_tasks();
+    EXPECT_EQ((*list)->value, nlohmann::json::array());
+    ASSERT_TRUE(report->has_value());
+    EXPECT_EQ((*report)->value, tessaro::diagnostics_json({}, "", simulator_bus));
+    EXPECT_EQ(b.inventories, 0);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "navro/NAVROInfo.h"
+
+namespace navro {
+
+// Where bringing a module up stopped.
+enum class Step { open, fpga_load, host_interface, mcu_wait };
+
+// "open", "fpga_load", "host_interface", "mcu_wait".
+inline const char* step_name(Step step) {
+    switch (step) {
+    case Step::open: return "open";
+    case Step::fpga_load: return "fpga_load";
+    case Step::host_interface: return "host_interface";
+    case Step::mcu_wait: return "mcu_wait";
+    }
+    return "open";
+}
+
+// A model-43 module that did not come up: its placeholder record says no more than this.
+struct Failure {
+    std::string fpga_serial;
+    Step step = Step::open;
+    std::string message;  // what the failing call threw, unchanged
+
+    bool operator==(const Failure&) const = default;
+};
+
+// An attached module of another board: enumerated, never opened.
+struct OtherModule {
+    std::string fpga_serial;
+    int model = 0;
+
+    bool operator==(const OtherModule&) const = default;
+};
+
+// One inventory, told in full: the records get_navro_info would return for the same units,
+// then why each placeholder is one, and which modules were left alone.
+struct InventoryReport {
+    std::vector<NAVROInfo> records;
+    std::vector<Failure> failures;     // in enumeration order
+    std::vector<OtherModule> others;   // in enumeration order
+
+    bool operator==(const InventoryReport&) const = default;
+};
+
+// get_navro_info that also keeps the reasons: waits 1 s, enumerates once, brings up every
+// model-43 module in turn. Blocks for the whole run and throws nothing but exhausted memory.
+InventoryReport get_inventory_report(const std::string& resource_path);
+
+// The same with the wait supplied by the caller: `settle` runs first, and enumeration begins
+// when it returns.
+InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle);
+
+}  // namespace navro
