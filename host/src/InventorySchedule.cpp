@@ -6,8 +6,9 @@
 
 namespace tessaro {
 
-InventorySchedule::InventorySchedule(std::chrono::nanoseconds settle, Enumerate enumerate, Spawn spawn)
-    : settle_(settle), enumerate_(std::move(enumerate)), spawn_(std::move(spawn))
+InventorySchedule::InventorySchedule(std::chrono::nanoseconds settle, Enumerate enumerate, Spawn spawn,
+                                     std::chrono::nanoseconds start_hold)
+    : settle_(settle), start_hold_(start_hold), enumerate_(std::move(enumerate)), spawn_(std::move(spawn))
 {
 }
 
@@ -19,7 +20,7 @@ InventorySchedule::~InventorySchedule()
 
 void InventorySchedule::start(const std::string& resource_path)
 {
-    enqueue(resource_path, nullptr);
+    enqueue(resource_path, nullptr, true);
 }
 
 void InventorySchedule::request(const std::string& resource_path, Done done)
@@ -80,7 +81,7 @@ bool InventorySchedule::place_followers()
     return false;
 }
 
-void InventorySchedule::enqueue(const std::string& resource_path, Done done)
+void InventorySchedule::enqueue(const std::string& resource_path, Done done, bool hold)
 {
     {
         const std::lock_guard lock(mutex_);
@@ -93,10 +94,13 @@ void InventorySchedule::enqueue(const std::string& resource_path, Done done)
         } else {
             round = std::make_shared<Round>();
             round->resource_path = resource_path;
+            round->held = hold;
             rounds_.push_back(round);
         }
         if (done) {
             round->waiting.push_back(std::move(done));
+            round->requested = true;
+            requested_.notify_all();
             // Followers of announced requests go with the last of them.
             if (announced_ > 0 && --announced_ == 0) place_followers();
         }
@@ -122,7 +126,8 @@ void InventorySchedule::run()
         // Requests join until the wait is over; from then on they go to the next round.
         const auto settle = [this, &round] {
             std::this_thread::sleep_for(settle_);
-            const std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            if (round->held) requested_.wait_for(lock, start_hold_, [&round] { return round->requested; });
             round->enumerating = true;
         };
         auto result = std::make_shared<const InventoryResult>(

@@ -28,6 +28,10 @@ struct InventoryResult {
 // inventory, shared by everyone who comes meanwhile. So no request is answered from an
 // enumeration that began before it came, and none waits for more than about two inventories
 // however many there are.
+//
+// The inventory begun at start-up waits on past its settle time until the first request comes
+// (for `start_hold` at most): the page asks once it has loaded, and should not then wait for a
+// whole inventory more because the window took longer than the settle time to come up.
 class InventorySchedule {
 public:
     // Brings up the modules of the folder: runs `settle`, then enumerates. Lets nothing escape.
@@ -38,13 +42,15 @@ public:
     // on the caller's).
     using Done = std::function<void(std::shared_ptr<const InventoryResult>)>;
 
-    InventorySchedule(std::chrono::nanoseconds settle, Enumerate enumerate, Spawn spawn);
+    InventorySchedule(std::chrono::nanoseconds settle, Enumerate enumerate, Spawn spawn,
+                      std::chrono::nanoseconds start_hold = std::chrono::seconds(4));
     // Waits for the inventory under way, if any: it uses this object.
     ~InventorySchedule();
     InventorySchedule(const InventorySchedule&) = delete;
     InventorySchedule& operator=(const InventorySchedule&) = delete;
 
-    // Starts an inventory nobody waits for yet, unless one is still to enumerate.
+    // Starts an inventory nobody waits for yet, unless one is still to enumerate; it holds its
+    // enumeration for the first request.
     void start(const std::string& resource_path);
     // Calls `done` with the result of an inventory whose enumeration begins after this call.
     // Settles an announce, if any is open.
@@ -65,12 +71,14 @@ private:
     struct Round {
         std::string resource_path;
         bool enumerating = false;
+        bool held = false;       // begun at start-up: enumerates once a request has come
+        bool requested = false;  // a request (not only followers) waits for it
         std::vector<Done> waiting;
     };
 
     // Adds `done` to a round of the folder that has not begun to enumerate, or to a new one;
     // a `done` settles an announce.
-    void enqueue(const std::string& resource_path, Done done);
+    void enqueue(const std::string& resource_path, Done done, bool hold = false);
     // With the lock held, once nothing is announced: the followers join the last round; true
     // when there is none, and they are to be called with latest_.
     bool place_followers();
@@ -78,11 +86,13 @@ private:
     void run();
 
     const std::chrono::nanoseconds settle_;
+    const std::chrono::nanoseconds start_hold_;
     const Enumerate enumerate_;
     const Spawn spawn_;
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;
+    std::condition_variable requested_;
     std::deque<std::shared_ptr<Round>> rounds_;  // the front one is under way
     bool running_ = false;
     int announced_ = 0;

@@ -102,7 +102,7 @@ struct Bridge {
                                             if (auto hook = std::exchange(during_inventory, nullptr)) hook();
                                             return next_report();
                                         },
-                                        spawn};
+                                        spawn, std::chrono::nanoseconds(0)};
     tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
                                   [] { return BusFacts{"simulator", {{"", true}}}; }};
 

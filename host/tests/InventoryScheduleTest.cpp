@@ -107,6 +107,38 @@ TEST_F(InventoryScheduleTest, RequestsDuringTheWaitJoinTheInventory)
     EXPECT_EQ(schedule.latest(), first);
 }
 
+// The page asks once its window is up, which can take longer than the settle time: the
+// inventory begun at start-up holds its enumeration until that first request, which then gets
+// it rather than waiting for one more inventory; and it sees the modules as they were then.
+TEST_F(InventoryScheduleTest, StartUpInventoryHoldsItsEnumerationForTheFirstRequest)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "OLD"}]})");
+    InventorySchedule schedule(100ms, tessaro::take_inventory, tessaro::spawn_task, 60s);
+    schedule.start(resources);
+    std::this_thread::sleep_for(400ms);  // well past the settle time
+    EXPECT_EQ(enumerations(), 0) << "nobody asked yet";
+    scenario.rewrite(R"({"modules": [{"serial": "OLD"}, {"serial": "NEW"}]})");
+    auto futures = ask(schedule, 1);
+    const auto result = answer(futures[0]);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(serials(*result), (std::vector<std::string>{"OLD", "NEW"}));
+    EXPECT_EQ(enumerations(), 1);
+}
+
+// With no request, the start-up inventory still runs once its hold is over, so that the
+// diagnostics have something to tell.
+TEST_F(InventoryScheduleTest, StartUpInventoryRunsWithoutARequestOnceTheHoldIsOver)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
+    InventorySchedule schedule(50ms, tessaro::take_inventory, tessaro::spawn_task, 200ms);
+    schedule.start(resources);
+    const auto end = std::chrono::steady_clock::now() + 60s;  // only a guard against a hang
+    while (!schedule.latest() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    ASSERT_NE(schedule.latest(), nullptr);
+    EXPECT_EQ(serials(*schedule.latest()), std::vector<std::string>{"1740000JOK"});
+    EXPECT_EQ(enumerations(), 1);
+}
+
 // Requests that come once enumeration has begun get the next inventory, which they all share,
 // and which sees the modules as they were after they came.
 TEST_F(InventoryScheduleTest, RequestsAfterEnumerationBeganShareTheNextInventory)
