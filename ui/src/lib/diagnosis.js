@@ -7,6 +7,7 @@ export const UDEV_RULE_COMMAND =
   'sudo tee /etc/udev/rules.d/70-fenwir-tessaro.rules && ' +
   'sudo udevadm control --reload-rules && sudo udevadm trigger';
 
+/** @param {number} n */
 const modules = (n) => (n === 1 ? '1 module' : `${n} modules`);
 
 /**
@@ -33,7 +34,7 @@ export function explain(report) {
       ? `The FPGA file ${file.name} in ${file.folder} is empty`
       : `The FPGA file ${file.name} is missing from ${file.folder}`;
 
-  const denied = devices.filter((device) => device && device.accessible === false).length;
+  const denied = devices.filter((/** @type {any} */ device) => device && device.accessible === false).length;
   if (denied > 0) {
     lines.push({
       text:
@@ -52,7 +53,8 @@ export function explain(report) {
     });
   }
 
-  const byStep = (step) => failures.filter((f) => f?.step === step);
+  /** @param {string} step */
+  const byStep = (step) => failures.filter((/** @type {any} */ f) => f?.step === step);
   const opened = byStep('open');
   if (opened.length > 0 && denied === 0) {
     lines.push({ text: `${modules(opened.length)} could not be opened; check the USB cable and power.` });
@@ -76,7 +78,7 @@ export function explain(report) {
     });
   }
   if (others.length > 0) {
-    const models = [...new Set(others.map((o) => o?.model))].join(', ');
+    const models = [...new Set(others.map((/** @type {any} */ o) => o?.model))].join(', ');
     lines.push({
       text: `${others.length === 1 ? '1 attached module is a different board' : `${others.length} attached modules are different boards`} (model ${models}), not a NAVRO unit.`
     });

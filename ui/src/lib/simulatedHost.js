@@ -84,6 +84,7 @@ export const devControls = {
 };
 if (typeof window !== 'undefined') Object.assign(window, { tessaroDev: devControls });
 
+/** @param {number} ms */
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /**
@@ -91,7 +92,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
  * @param {Record<string, unknown>} _args
  */
 export async function simulatedInvoke(command, _args) {
-  if (Object.hasOwn(BUILTINS, command)) return BUILTINS[command];
+  if (Object.hasOwn(BUILTINS, command)) return /** @type {Record<string, unknown>} */ (BUILTINS)[command];
   if (command.startsWith('plugin:')) throw `plugin command ${command} refused`;
   if (command === 'device_list') {
     // The real inventory waits 1 s before it enumerates.
