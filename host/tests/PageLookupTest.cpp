@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Brotli.h"
-#include "ContentType.h"
+#include "Platform.h"
 #include "PageLookup.h"
 
 std::span<const tessaro::PageFile> fixture_page_files();

@@ -13,7 +13,7 @@
 #include "Inventory.h"
 #include "InventorySchedule.h"
 #include "ResourceFolder.h"
-#include "SystemFacts.h"
+#include "Platform.h"
 #include "TaskPool.h"
 #include "gtk/Shell.h"
 

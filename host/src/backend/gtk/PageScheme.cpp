@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Brotli.h"
-#include "ContentType.h"
+#include "Platform.h"
 #include "PageLookup.h"
 #include "PageOrigin.h"
 
