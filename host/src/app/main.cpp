@@ -12,10 +12,11 @@
 #include "FrontPanelKind.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
+#include "ErrorLine.h"
 #include "ResourceFolder.h"
 #include "Platform.h"
 #include "TaskPool.h"
-#include "gtk/Shell.h"
+#include "Shell.h"
 
 namespace {
 
@@ -26,11 +27,16 @@ bool test_automation_requested()
     return value != nullptr && std::string_view(value) == "1";
 }
 
-// Benchmark only: report when the unit list is first drawn.
+// Benchmark only: report when the unit list is first drawn. Builds without benchmarks lack
+// the switch altogether.
 bool bench_marks_requested()
 {
+#ifdef TESSARO_LIST_VIEW_MARK
     const char* value = std::getenv("TESSARO_BENCH_MARKS");
     return value != nullptr && std::string_view(value) == "1";
+#else
+    return false;
+#endif
 }
 
 // Ends the process without waiting for the workers: one may be inside the FrontPanel library
@@ -59,23 +65,30 @@ int main()
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder,
                                         std::bind_front(&tessaro::InventorySchedule::request, &schedule),
                                         tessaro::spawn_task);
-    tessaro::gtk::ShellSetup setup;
+    tessaro::ShellSetup setup;
+    setup.window.label = tessaro::config::window_label;
+    setup.window.title = tessaro::config::window_title;
+    setup.window.width = tessaro::config::window_width;
+    setup.window.height = tessaro::config::window_height;
+    setup.window.product_name = tessaro::config::product_name;
+    setup.window.version = tessaro::config::version;
+    setup.window.test_automation = test_automation_requested();
+    setup.window.bench_marks = bench_marks_requested();
     setup.page = embedded_page_files();
     setup.facts = tessaro::current_system_facts();
     setup.handler = [&bridge](tessaro::PageCall call, tessaro::Resolver resolve) {
         bridge.handle(std::move(call), std::move(resolve));
     };
-    setup.test_automation = test_automation_requested();
-    setup.bench_marks = bench_marks_requested();
     setup.facts.simulated_units = tessaro::frontpanel_is_simulator();
     if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); setup.facts.simulated_units && scenario) {
         setup.scenario_file = scenario;
     }
 
     // Returns once the window is gone.
-    const auto failure = tessaro::gtk::run_shell(setup);
+    const auto backend = tessaro::make_backend();
+    const auto failure = tessaro::run_shell(*backend, setup);
     if (failure) {
-        std::cerr << tessaro::config::product_name << ": running the application failed: " << *failure << std::endl;
+        tessaro::write_error_line("running the application failed: " + *failure);
         end_now(101);
     }
     end_now(EXIT_SUCCESS);

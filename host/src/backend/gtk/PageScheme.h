@@ -1,14 +1,14 @@
 #pragma once
 
-#include <span>
+#include <string_view>
 
 #include <webkit2/webkit2.h>
 
-#include "PageFile.h"
+#include "Backend.h"
 
 namespace tessaro::gtk {
 
-// Serves the page origin from `table`, which must outlive the context.
-void register_page_scheme(WebKitWebContext* context, std::span<const PageFile> table);
+// Serves `scheme` on `context` from `serve`, as a secure origin of its own.
+void register_page_scheme(WebKitWebContext* context, std::string_view scheme, PageFileServer serve);
 
 }  // namespace tessaro::gtk

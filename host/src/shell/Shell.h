@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "Backend.h"
+#include "PageDispatch.h"
+#include "PageFile.h"
+#include "SystemFacts.h"
+
+namespace tessaro {
+
+struct ShellSetup {
+    WindowOptions window;
+    std::span<const PageFile> page;
+    SystemFacts facts;
+    CommandHandler handler;
+    // The simulator's scenario file, watched like the USB bus; empty for none.
+    std::string scenario_file;
+};
+
+// Opens the window on the page through `backend` and runs until the window is closed.
+// Returns the error when the window cannot open. `setup` must outlive the backend's loop.
+std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup);
+
+}  // namespace tessaro
