@@ -1,5 +1,5 @@
-// Cost of serving each embedded page file as the page scheme does: lookup by request path,
-// then a fresh Brotli decode. A plain copy of the largest decoded file runs alongside as
+// Cost of serving each embedded page file as the page scheme does (serve_page_file: origin,
+// lookup by request path, a fresh Brotli decode, the content type). A plain copy of the largest decoded file runs alongside as
 // the reference, and the table's sizes go into the report's context.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "Brotli.h"
 #include "PageFile.h"
 #include "PageLookup.h"
+#include "ServePageFile.h"
 
 std::span<const tessaro::PageFile> bench_page_files();
 
@@ -20,20 +21,16 @@ namespace {
 void serve(benchmark::State& state, std::string request_path)
 {
     const auto table = bench_page_files();
+    const std::string uri = "tessaro://localhost" + request_path;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const tessaro::PageLookup found = tessaro::lookup_page_file(table, request_path);
-        if (found.file == nullptr) {
-            state.SkipWithError("not found");
+        const tessaro::ServedPageFile served = tessaro::serve_page_file(table, uri, request_path);
+        if (served.error) {
+            state.SkipWithError(served.error->c_str());
             return;
         }
-        auto body = tessaro::brotli_decompress(found.file->compressed, found.file->size);
-        if (!body) {
-            state.SkipWithError("corrupt entry");
-            return;
-        }
-        bytes = body->size();
-        benchmark::DoNotOptimize(body->data());
+        bytes = served.bytes.size();
+        benchmark::DoNotOptimize(served.bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.counters["bytes"] = static_cast<double>(bytes);

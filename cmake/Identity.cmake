@@ -1,4 +1,4 @@
-# The program's identity, written only here. The executable (host/src/AppConfig.h.in), the
+# The program's identity, written only here. The executable (host/src/app/AppConfig.h.in), the
 # package, the bundle metadata and the desktop entry take it from these; the page's
 # package.json is checked against it by a test (identity.page).
 set(TESSARO_PRODUCT_NAME "Fenwir Tessaro")

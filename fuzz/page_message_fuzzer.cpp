@@ -1,6 +1,6 @@
 // Message text as the page posts it, through parsing, the shell's dispatch and the bridge:
 // every message is settled exactly once, with reply text that is a JSON object holding
-// exactly one of "ok" and "error".
+// exactly one of "ok" and "error" (and the call's id).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CommandBridge.h"
-#include "PageDispatch.h"
-#include "PageMessage.h"
+#include "HandlePageMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -36,21 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int settled = 0;
     std::string reply;
-    const tessaro::Resolver resolve = [&](tessaro::Reply r) {
-        ++settled;
-        reply = tessaro::reply_text(r);
-    };
-    auto parsed = tessaro::parse_page_message(text);
-    if (auto* error = std::get_if<std::string>(&parsed)) {
-        resolve(tessaro::Reply::error(*error));
-    } else {
-        tessaro::dispatch_page_call(std::get<tessaro::PageCall>(std::move(parsed)), resolve, facts,
-                                    [](tessaro::PageCall call, tessaro::Resolver r) { bridge.handle(call, r); });
-    }
+    tessaro::handle_page_message(
+        "tessaro://localhost/", text,
+        [&](std::string r) {
+            ++settled;
+            reply = std::move(r);
+        },
+        facts, [](tessaro::PageCall call, tessaro::Resolver r) { bridge.handle(call, r); });
     if (settled != 1) std::abort();
 
+    // Exactly one of "ok" and "error", and the call's id when it had one.
     const auto answer = nlohmann::json::parse(reply, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object() || answer.size() != 1) std::abort();
-    if (!answer.contains("ok") && !answer.contains("error")) std::abort();
+    if (answer.is_discarded() || !answer.is_object()) std::abort();
+    if (answer.contains("ok") == answer.contains("error")) std::abort();
+    if (answer.size() != (answer.contains("id") ? 2u : 1u)) std::abort();
     return 0;
 }

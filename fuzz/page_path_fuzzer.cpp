@@ -10,6 +10,7 @@
 #include "PageFile.h"
 #include "PageLookup.h"
 #include "PercentDecode.h"
+#include "ServePageFile.h"
 #include "Utf8.h"
 
 std::span<const tessaro::PageFile> fixture_page_files();
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tessaro::PageLookup found = tessaro::lookup_page_file(table, path);
     if (found.file == nullptr) std::abort();  // the table has index.html, the last fallback
     if (found.file < table.data() || found.file >= table.data() + table.size()) std::abort();
-    if (!tessaro::brotli_decompress(found.file->compressed, found.file->size)) std::abort();
+    // Served as the backend serves it: the same file, whole.
+    const auto served = tessaro::serve_page_file(table, "tessaro://localhost/", path);
+    if (served.status != 200 || served.error || served.content_type.empty()) std::abort();
+    if (served.bytes.size() != found.file->size) std::abort();
     // An exact key is found as itself, with no fallback.
     if (tessaro::find_page_file(table, path) != nullptr) {
         const auto exact = tessaro::lookup_page_file(table, path);

@@ -17,8 +17,6 @@ int okFrontPanelSim_PeakOpenModules(void) { return Simulator::instance().peak_op
 
 int okFrontPanelSim_DoubleOpenSeen(void) { return Simulator::instance().double_open_seen() ? 1 : 0; }
 
-int okFrontPanelSim_UsbAccess(int* accessible, int size) { return Simulator::instance().usb_access(accessible, size); }
-
 void okFrontPanelSim_Reset(void) { Simulator::instance().reset_counters(); }
 
 size_t okFrontPanelSim_CallLog(char* buffer, size_t size) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CommandBridge.h"
-#include "PageDispatch.h"
+#include "HandlePageMessage.h"
 #include "PageMessage.h"
 
 namespace {
@@ -28,14 +28,9 @@ std::string road(const std::string& text, int& inventories)
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
 
     std::vector<std::string> replies;
-    const tessaro::Resolver resolve = [&](tessaro::Reply r) { replies.push_back(tessaro::reply_text(r)); };
-    auto parsed = tessaro::parse_page_message(text);
-    if (auto* error = std::get_if<std::string>(&parsed)) {
-        resolve(tessaro::Reply::error(*error));
-    } else {
-        tessaro::dispatch_page_call(std::get<tessaro::PageCall>(std::move(parsed)), resolve, facts,
-                                    [&](tessaro::PageCall call, tessaro::Resolver r) { bridge.handle(call, r); });
-    }
+    tessaro::handle_page_message(
+        "tessaro://localhost/", text, [&](std::string reply) { replies.push_back(std::move(reply)); }, facts,
+        [&](tessaro::PageCall call, tessaro::Resolver r) { bridge.handle(call, r); });
     EXPECT_EQ(replies.size(), 1u) << text;
     return replies.empty() ? "" : replies.front();
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Brotli.h"
-#include "ContentType.h"
+#include "Platform.h"
 #include "PageLookup.h"
 
 std::span<const tessaro::PageFile> fixture_page_files();
@@ -97,7 +97,8 @@ TEST(PageFiles, TableHoldsEveryFixtureFileCompressedAndSortedByPath)
     for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
         if (!item.is_regular_file()) continue;
         ++files;
-        const std::string key = "/" + std::filesystem::relative(item.path(), root).generic_string();
+        // Built with /= rather than "/" + string: GCC 12 at -O3 warns falsely on the latter.
+        const std::string key = (std::filesystem::path("/") / std::filesystem::relative(item.path(), root)).generic_string();
         const tessaro::PageFile* file = tessaro::find_page_file(fixture_page_files(), key);
         ASSERT_NE(file, nullptr) << key;
         const std::string bytes = read_file(item.path());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SystemFacts.h"
+#include "Platform.h"
 
 namespace {
 

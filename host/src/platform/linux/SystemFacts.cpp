@@ -1,10 +1,9 @@
-#include "SystemFacts.h"
-
-#include <glib.h>
 #include <sys/utsname.h>
 
 #include <fstream>
 #include <iterator>
+
+#include "Platform.h"
 
 namespace tessaro {
 
@@ -84,7 +83,7 @@ SystemFacts current_system_facts()
     // Rolling distributions carry no VERSION_ID; the kernel's release is the next best number.
     if (facts.os_version.empty() && have_uname) facts.os_version = names.release;
 
-    facts.temp_dir = g_get_tmp_dir();
+    facts.temp_dir = temporary_folder();
     return facts;
 }
 

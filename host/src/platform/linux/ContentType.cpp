@@ -1,4 +1,4 @@
-#include "ContentType.h"
+#include "Platform.h"
 
 #include <gio/gio.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ struct PageCall {
     std::string name;
     nlohmann::json args = nlohmann::json::object();
     std::optional<std::string> args_refusal = std::nullopt;
+    // The page script's number for the call, given back in the reply.
+    std::optional<std::uint64_t> id = std::nullopt;
 };
 
 // How a call is settled: a reply value or an error value.
@@ -29,8 +32,9 @@ struct Reply {
 // Settles one page call. Called exactly once, from any thread.
 using Resolver = std::function<void(Reply)>;
 
-// The text sent back to the page: {"ok": value} or {"error": value}. Text that is not
-// valid UTF-8 is written with replacement characters rather than failing.
-std::string reply_text(const Reply& reply);
+// The text sent back to the page: {"ok": value} or {"error": value}, with "id" when the
+// call had one. Text that is not valid UTF-8 is written with replacement characters rather
+// than failing.
+std::string reply_text(const Reply& reply, std::optional<std::uint64_t> id = std::nullopt);
 
 }  // namespace tessaro

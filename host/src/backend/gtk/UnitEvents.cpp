@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "ErrorLine.h"
+
 namespace tessaro::gtk {
 
 namespace {
@@ -39,7 +41,7 @@ UnitEvents::UnitEvents(std::string scenario_file, std::chrono::milliseconds quie
             if (monitor_ != nullptr) {
                 g_signal_connect(monitor_, "changed", G_CALLBACK(on_file_changed), this);
             } else {
-                g_printerr("fenwir-tessaro: cannot watch %s: %s\n", scenario_path_.c_str(), error->message);
+                write_error_line("cannot watch " + scenario_path_ + ": " + error->message);
                 g_error_free(error);
             }
             g_object_unref(folder);

@@ -1,6 +1,6 @@
 #include "ResourceFolder.h"
 
-#include <sys/auxv.h>
+#include "Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -21,12 +21,11 @@ std::optional<fs::path> checked_executable_path(const fs::path& path, const fs::
 
 std::optional<fs::path> executable_path_at_start()
 {
-    // The name the process was started with, as the kernel recorded it.
-    const auto name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    const auto name = executable_name_at_start();
     std::error_code error;
     const fs::path working_folder = fs::current_path(error);
-    if (name == nullptr || *name == '\0' || error) return std::nullopt;
-    return checked_executable_path(name, working_folder);
+    if (!name || error) return std::nullopt;
+    return checked_executable_path(*name, working_folder);
 }
 
 std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& executable, const fs::path& build_folder)

@@ -16,9 +16,6 @@ struct SystemFacts {
     bool simulated_units = false;
 };
 
-// Reads the facts of the running system.
-SystemFacts current_system_facts();
-
 // The value of `key` in os-release text (KEY=value lines, values optionally quoted);
 // empty when absent.
 std::string os_release_value(std::string_view os_release, std::string_view key);

@@ -8,8 +8,8 @@ namespace tessaro {
 
 namespace {
 
-// Exported only by the simulator.
-constexpr const char* simulator_symbol = "okFrontPanelSim_LiveObjects";
+// Exported only by the simulator, in every build of it.
+constexpr const char* simulator_symbol = "okFrontPanelSim_Identify";
 
 }  // namespace
 

@@ -4,24 +4,24 @@
 #include <span>
 #include <string>
 
+#include "Backend.h"
 #include "PageDispatch.h"
 #include "PageFile.h"
 #include "SystemFacts.h"
 
-namespace tessaro::gtk {
+namespace tessaro {
 
 struct ShellSetup {
+    WindowOptions window;
     std::span<const PageFile> page;
     SystemFacts facts;
     CommandHandler handler;
-    // Lets WebKitWebDriver drive the window; for tests only.
-    bool test_automation = false;
     // The simulator's scenario file, watched like the USB bus; empty for none.
     std::string scenario_file;
 };
 
-// Opens the window "main" on the page and runs the event loop until the window is closed.
-// Returns the error when the shell cannot start.
-std::optional<std::string> run_shell(const ShellSetup& setup);
+// Opens the window on the page through `backend` and runs until the window is closed.
+// Returns the error when the window cannot open. `setup` must outlive the backend's loop.
+std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup);
 
-}  // namespace tessaro::gtk
+}  // namespace tessaro

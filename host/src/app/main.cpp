@@ -12,10 +12,11 @@
 #include "FrontPanelKind.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
+#include "ErrorLine.h"
 #include "ResourceFolder.h"
-#include "SystemFacts.h"
+#include "Platform.h"
 #include "TaskPool.h"
-#include "gtk/Shell.h"
+#include "Shell.h"
 
 namespace {
 
@@ -51,22 +52,29 @@ int main()
 
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder,
                                         schedule, tessaro::spawn_task, tessaro::current_bus_facts);
-    tessaro::gtk::ShellSetup setup;
+    tessaro::ShellSetup setup;
+    setup.window.label = tessaro::config::window_label;
+    setup.window.title = tessaro::config::window_title;
+    setup.window.width = tessaro::config::window_width;
+    setup.window.height = tessaro::config::window_height;
+    setup.window.product_name = tessaro::config::product_name;
+    setup.window.version = tessaro::config::version;
+    setup.window.test_automation = test_automation_requested();
     setup.page = embedded_page_files();
     setup.facts = tessaro::current_system_facts();
     setup.handler = [&bridge](tessaro::PageCall call, tessaro::Resolver resolve) {
         bridge.handle(std::move(call), std::move(resolve));
     };
-    setup.test_automation = test_automation_requested();
     setup.facts.simulated_units = tessaro::frontpanel_is_simulator();
     if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); setup.facts.simulated_units && scenario) {
         setup.scenario_file = scenario;
     }
 
     // Returns once the window is gone.
-    const auto failure = tessaro::gtk::run_shell(setup);
+    const auto backend = tessaro::make_backend();
+    const auto failure = tessaro::run_shell(*backend, setup);
     if (failure) {
-        std::cerr << tessaro::config::product_name << ": running the application failed: " << *failure << std::endl;
+        tessaro::write_error_line("running the application failed: " + *failure);
         end_now(101);
     }
     end_now(EXIT_SUCCESS);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "SystemFacts.h"
+
+// What the host asks of the operating system. Each platform folder (platform/linux/, ...)
+// defines these; CMake picks the folder.
+namespace tessaro {
+
+// The name the process was started with, as the system recorded it: absolute, or relative
+// to the working folder at start. nullopt when it cannot be told.
+std::optional<std::string> executable_name_at_start();
+
+// Reads the facts of the running system.
+SystemFacts current_system_facts();
+
+// The user's folder for temporary files.
+std::string temporary_folder();
+
+// MIME type of a served file, guessed from its name and its first bytes.
+std::string content_type_for(std::string_view file_name, std::string_view bytes);
+
+}  // namespace tessaro

@@ -1,0 +1,39 @@
+#include "Shell.h"
+
+#include "PageOrigin.h"
+#include "PageScript.h"
+
+namespace tessaro {
+
+std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup)
+{
+    if (auto failure = backend.open_window(setup.window)) return failure;
+
+    backend.register_page_scheme(page_scheme, [table = setup.page](std::string_view uri,
+                                                                   std::optional<std::string_view> path) {
+        return serve_page_file(table, uri, path);
+    });
+
+    backend.install_page_script(
+        page_script(backend.message_channel(), backend.post_function()),
+        [&backend, &setup](std::optional<std::string_view> page_uri, std::optional<std::string_view> text,
+                           ReplySender send) {
+            // Settled on any thread; the webview is touched on its own.
+            handle_page_message(
+                page_uri, text,
+                [&backend, send = std::move(send)](std::string reply) {
+                    backend.run_on_window_thread([send, reply = std::move(reply)] { send(reply); });
+                },
+                setup.facts, setup.handler);
+        });
+
+    // Units plugged in or out (or a changed scenario) make the page refresh its list.
+    backend.watch_units(setup.scenario_file, [&backend] { backend.evaluate_script(raise_script("units-changed")); });
+
+    // The window's page, index.html, is the entry document the origin's root serves; the
+    // page's router knows the root as its one route.
+    backend.run(std::string(page_origin) + "/");
+    return std::nullopt;
+}
+
+}  // namespace tessaro
