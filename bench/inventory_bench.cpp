@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +53,9 @@ nlohmann::json scenario(int units)
 class PolledDevice : public navro::Device {
 public:
     explicit PolledDevice(int busy_polls, std::vector<Clock::time_point>& polls)
-        : busy_polls_(busy_polls), polls_(polls) {}
+        : busy_polls_(busy_polls), polls_(polls)
+    {
+    }
     int set_register(unsigned int, unsigned int, unsigned int) override { return 0; }
     int set_register(unsigned int, unsigned int) override { return 0; }
     int send_registers() override { return 0; }

@@ -1,6 +1,6 @@
 // Cost of serving each embedded page file as the page scheme does (serve_page_file: origin,
-// lookup by request path, a fresh Brotli decode, the content type). A plain copy of the largest decoded file runs alongside as
-// the reference, and the table's sizes go into the report's context.
+// lookup by request path, a fresh Brotli decode, the content type). A plain copy of the largest decoded file runs
+// alongside as the reference, and the table's sizes go into the report's context.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -17,9 +17,9 @@ static double now(void)
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-static long count_colour(Display *display, Window root, int x, int y, int w, int h, unsigned long colour)
+static long count_colour(Display* display, Window root, int x, int y, int w, int h, unsigned long colour)
 {
-    XImage *image = XGetImage(display, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
     if (image == NULL) return 0;
     long found = 0;
     for (int row = 0; row < h; ++row)
@@ -29,13 +29,13 @@ static long count_colour(Display *display, Window root, int x, int y, int w, int
     return found;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 4) return 2;
     const unsigned long colour = strtoul(argv[1], NULL, 16);
     const long min_pixels = atol(argv[2]);
     const double deadline = now() + atof(argv[3]);
-    Display *display = XOpenDisplay(NULL);
+    Display* display = XOpenDisplay(NULL);
     int event_base, error_base;
     if (display == NULL || !XDamageQueryExtension(display, &event_base, &error_base)) return 3;
     const Window root = DefaultRootWindow(display);
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
             XEvent event;
             XNextEvent(display, &event);
             if (event.type != event_base + XDamageNotify) continue;
-            const XRectangle area = ((XDamageNotifyEvent *)&event)->area;
+            const XRectangle area = ((XDamageNotifyEvent*)&event)->area;
             if (area.x < x0) x0 = area.x;
             if (area.y < y0) y0 = area.y;
             if (area.x + area.width > x1) x1 = area.x + area.width;

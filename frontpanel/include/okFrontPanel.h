@@ -38,22 +38,19 @@ OK_API ok_ErrorCode okFrontPanel_ResetFPGA(okFrontPanel_HANDLE hnd);
 OK_API ok_ErrorCode okFrontPanel_ConfigureFPGA(okFrontPanel_HANDLE hnd, const char* strFilename);
 OK_API Bool okFrontPanel_IsFrontPanelEnabled(okFrontPanel_HANDLE hnd);
 
-OK_API ok_ErrorCode okFrontPanel_SetWireInValue(okFrontPanel_HANDLE hnd, int ep, unsigned int val,
-                                                unsigned int mask);
+OK_API ok_ErrorCode okFrontPanel_SetWireInValue(okFrontPanel_HANDLE hnd, int ep, unsigned int val, unsigned int mask);
 OK_API ok_ErrorCode okFrontPanel_UpdateWireIns(okFrontPanel_HANDLE hnd);
 OK_API ok_ErrorCode okFrontPanel_UpdateWireOuts(okFrontPanel_HANDLE hnd);
 OK_API unsigned int okFrontPanel_GetWireOutValue(okFrontPanel_HANDLE hnd, int epAddr);
 OK_API ok_ErrorCode okFrontPanel_ActivateTriggerIn(okFrontPanel_HANDLE hnd, int epAddr, int bit);
 
 /* Pipe transfers return the bytes moved or a negative code. */
-OK_API long okFrontPanel_WriteToPipeIn(okFrontPanel_HANDLE hnd, int epAddr, long length,
-                                       const unsigned char* data);
-OK_API long okFrontPanel_WriteToBlockPipeIn(okFrontPanel_HANDLE hnd, int epAddr, int blockSize,
-                                            long length, const unsigned char* data);
-OK_API long okFrontPanel_ReadFromPipeOut(okFrontPanel_HANDLE hnd, int epAddr, long length,
-                                         unsigned char* data);
-OK_API long okFrontPanel_ReadFromBlockPipeOut(okFrontPanel_HANDLE hnd, int epAddr, int blockSize,
-                                              long length, unsigned char* data);
+OK_API long okFrontPanel_WriteToPipeIn(okFrontPanel_HANDLE hnd, int epAddr, long length, const unsigned char* data);
+OK_API long okFrontPanel_WriteToBlockPipeIn(okFrontPanel_HANDLE hnd, int epAddr, int blockSize, long length,
+                                            const unsigned char* data);
+OK_API long okFrontPanel_ReadFromPipeOut(okFrontPanel_HANDLE hnd, int epAddr, long length, unsigned char* data);
+OK_API long okFrontPanel_ReadFromBlockPipeOut(okFrontPanel_HANDLE hnd, int epAddr, int blockSize, long length,
+                                              unsigned char* data);
 
 #ifdef __cplusplus
 }

@@ -13,9 +13,9 @@ extern "C" {
 
 /* Error codes the simulator returns. */
 enum {
-    okSim_Failed = -1,           /* module absent or refuses to open */
-    okSim_DeviceNotOpen = -8,    /* call needs an open module */
-    okSim_FileError = -9,        /* FPGA file missing or unreadable */
+    okSim_Failed = -1,            /* module absent or refuses to open */
+    okSim_DeviceNotOpen = -8,     /* call needs an open module */
+    okSim_FileError = -9,         /* FPGA file missing or unreadable */
     okSim_InvalidBitstream = -10, /* FPGA file empty */
     okSim_InvalidEndpoint = -11,
     okSim_InvalidParameter = -12,

@@ -14,11 +14,13 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void fault(const std::string& where, const std::string& what) {
+[[noreturn]] void fault(const std::string& where, const std::string& what)
+{
     throw std::runtime_error(where + ": " + what);
 }
 
-int integer(const json& value, const std::string& where) {
+int integer(const json& value, const std::string& where)
+{
     if (!value.is_number_integer()) fault(where, "expected an integer");
     if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
@@ -30,13 +32,15 @@ int integer(const json& value, const std::string& where) {
     return static_cast<int>(i);
 }
 
-bool boolean(const json& value, const std::string& where) {
+bool boolean(const json& value, const std::string& where)
+{
     if (!value.is_boolean()) fault(where, "expected true or false");
     return value.get<bool>();
 }
 
 // Hexadecimal text, with or without a 0x prefix, of at most 32 bits.
-std::uint32_t hex_text(const std::string& text, const std::string& where) {
+std::uint32_t hex_text(const std::string& text, const std::string& where)
+{
     std::string digits = text;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
     if (digits.empty() || digits.size() > 8 ||
@@ -46,7 +50,8 @@ std::uint32_t hex_text(const std::string& text, const std::string& where) {
     return static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
 }
 
-std::uint32_t word(const json& value, const std::string& where) {
+std::uint32_t word(const json& value, const std::string& where)
+{
     if (value.is_string()) return hex_text(value.get<std::string>(), where);
     if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<std::int64_t>() >= 0)) {
         fault(where, "expected an unsigned number or hexadecimal text");
@@ -56,7 +61,8 @@ std::uint32_t word(const json& value, const std::string& where) {
     return static_cast<std::uint32_t>(u);
 }
 
-ModuleSpec parse_module(const json& entry, std::size_t index) {
+ModuleSpec parse_module(const json& entry, std::size_t index)
+{
     const std::string where = "modules[" + std::to_string(index) + "]";
     if (!entry.is_object()) fault(where, "expected an object");
 
@@ -107,7 +113,8 @@ ModuleSpec parse_module(const json& entry, std::size_t index) {
 
 }  // namespace
 
-Scenario parse_scenario(const json& document) {
+Scenario parse_scenario(const json& document)
+{
     if (!document.is_object()) fault("scenario", "expected an object at the top level");
     Scenario s;
     if (const auto it = document.find("device_count"); it != document.end()) {
@@ -120,7 +127,8 @@ Scenario parse_scenario(const json& document) {
     return s;
 }
 
-Scenario load_scenario() {
+Scenario load_scenario()
+{
     const char* path = std::getenv(scenario_variable);
     if (path == nullptr || *path == '\0') return demo_scenario();
     try {

@@ -15,44 +15,54 @@ namespace {
 constexpr unsigned int mcu_status_address = 0x22;
 constexpr int no_error = ok_NoError;
 
-std::string hex(std::uint32_t value, int width = 2) {
+std::string hex(std::uint32_t value, int width = 2)
+{
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", width, value);
     return text;
 }
 
-void sleep_ms(int ms) {
+void sleep_ms(int ms)
+{
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool in_range(int address, int first, int last) { return address >= first && address <= last; }
+bool in_range(int address, int first, int last)
+{
+    return address >= first && address <= last;
+}
 
 }  // namespace
 
-Simulator& Simulator::instance() {
+Simulator& Simulator::instance()
+{
     static Simulator simulator;
     return simulator;
 }
 
-Simulator::Object* Simulator::find(Handle h) {
+Simulator::Object* Simulator::find(Handle h)
+{
     const auto it = objects_.find(h);
     return it == objects_.end() ? nullptr : it->second.get();
 }
 
-void Simulator::log(const Object& o, const std::string& call) {
+void Simulator::log(const Object& o, const std::string& call)
+{
     constexpr std::size_t kept_calls = 10000;
     if (log_.size() == kept_calls) log_.pop_front();
     log_.push_back(std::to_string(o.id) + " " + call);
 }
 
-void Simulator::close(Object& o) {
+void Simulator::close(Object& o)
+{
     if (!o.module) return;
     o.module.reset();
     o.loaded = false;
     --open_modules_;
 }
 
-Simulator::Handle Simulator::construct() {
+Simulator::Handle Simulator::construct()
+{
     auto object = std::make_unique<Object>();
     std::lock_guard lock(mutex_);
     object->id = next_id_++;
@@ -62,7 +72,8 @@ Simulator::Handle Simulator::construct() {
     return h;
 }
 
-void Simulator::destruct(Handle h) {
+void Simulator::destruct(Handle h)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return;
@@ -71,7 +82,8 @@ void Simulator::destruct(Handle h) {
     objects_.erase(h);
 }
 
-int Simulator::device_count(Handle h) {
+int Simulator::device_count(Handle h)
+{
     Scenario scenario = load_scenario();
     std::lock_guard lock(mutex_);
     Object* o = find(h);
@@ -81,7 +93,8 @@ int Simulator::device_count(Handle h) {
     return scenario.device_count.value_or(static_cast<int>(o->listed.size()));
 }
 
-int Simulator::device_list_model(Handle h, int index) {
+int Simulator::device_list_model(Handle h, int index)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return 0;
@@ -90,7 +103,8 @@ int Simulator::device_list_model(Handle h, int index) {
     return o->listed[static_cast<std::size_t>(index)].model;
 }
 
-void Simulator::device_list_serial(Handle h, int index, char* buffer) {
+void Simulator::device_list_serial(Handle h, int index, char* buffer)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr || buffer == nullptr) return;
@@ -104,7 +118,8 @@ void Simulator::device_list_serial(Handle h, int index, char* buffer) {
     buffer[n] = '\0';
 }
 
-int Simulator::open_by_serial(Handle h, const char* serial) {
+int Simulator::open_by_serial(Handle h, const char* serial)
+{
     const std::string wanted = serial == nullptr ? "" : serial;
     // Units can come and go between enumerations; look at what is attached now.
     const Scenario scenario = load_scenario();
@@ -131,7 +146,8 @@ int Simulator::open_by_serial(Handle h, const char* serial) {
     return ok_NoError;
 }
 
-int Simulator::reset_fpga(Handle h) {
+int Simulator::reset_fpga(Handle h)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
@@ -139,7 +155,8 @@ int Simulator::reset_fpga(Handle h) {
     return o->module ? no_error : okSim_DeviceNotOpen;
 }
 
-int Simulator::configure_fpga(Handle h, const char* path) {
+int Simulator::configure_fpga(Handle h, const char* path)
+{
     const std::string file = path == nullptr ? "" : path;
     int delay = 0;
     {
@@ -171,7 +188,8 @@ int Simulator::configure_fpga(Handle h, const char* path) {
     return ok_NoError;
 }
 
-int Simulator::is_frontpanel_enabled(Handle h) {
+int Simulator::is_frontpanel_enabled(Handle h)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return 0;
@@ -179,7 +197,8 @@ int Simulator::is_frontpanel_enabled(Handle h) {
     return o->module && o->loaded && o->module->frontpanel_enabled ? 1 : 0;
 }
 
-int Simulator::set_wire_in(Handle h, int address, std::uint32_t value, std::uint32_t mask) {
+int Simulator::set_wire_in(Handle h, int address, std::uint32_t value, std::uint32_t mask)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
@@ -192,7 +211,8 @@ int Simulator::set_wire_in(Handle h, int address, std::uint32_t value, std::uint
     return ok_NoError;
 }
 
-int Simulator::update_wire_ins(Handle h) {
+int Simulator::update_wire_ins(Handle h)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
@@ -207,7 +227,8 @@ int Simulator::update_wire_ins(Handle h) {
     return o->module ? no_error : okSim_DeviceNotOpen;
 }
 
-int Simulator::update_wire_outs(Handle h) {
+int Simulator::update_wire_outs(Handle h)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
@@ -222,7 +243,8 @@ int Simulator::update_wire_outs(Handle h) {
     return ok_NoError;
 }
 
-std::uint32_t Simulator::wire_out(Handle h, int address) {
+std::uint32_t Simulator::wire_out(Handle h, int address)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return 0;
@@ -231,12 +253,13 @@ std::uint32_t Simulator::wire_out(Handle h, int address) {
     return o->wire_outs[static_cast<std::size_t>(address - 0x20)];
 }
 
-int Simulator::activate_trigger_in(Handle h, int address, int bit) {
+int Simulator::activate_trigger_in(Handle h, int address, int bit)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
-    log(*o, "okFrontPanel_ActivateTriggerIn(" + hex(static_cast<std::uint32_t>(address)) + "," +
-                std::to_string(bit) + ")");
+    log(*o,
+        "okFrontPanel_ActivateTriggerIn(" + hex(static_cast<std::uint32_t>(address)) + "," + std::to_string(bit) + ")");
     if (!o->module) return okSim_DeviceNotOpen;
     if (!in_range(address, 0x40, 0x5F)) return okSim_InvalidEndpoint;
     if (bit < 0 || bit > 31) return okSim_InvalidParameter;
@@ -244,7 +267,8 @@ int Simulator::activate_trigger_in(Handle h, int address, int bit) {
 }
 
 long Simulator::pipe(Handle h, bool in, int address, std::optional<int> block_size, long length,
-                     const unsigned char* source, unsigned char* target) {
+                     const unsigned char* source, unsigned char* target)
+{
     std::lock_guard lock(mutex_);
     Object* o = find(h);
     if (o == nullptr) return okSim_InvalidHandle;
@@ -265,16 +289,18 @@ long Simulator::pipe(Handle h, bool in, int address, std::optional<int> block_si
     return length;
 }
 
-long Simulator::write_pipe(Handle h, int address, std::optional<int> block_size, long length,
-                           const unsigned char* data) {
+long Simulator::write_pipe(Handle h, int address, std::optional<int> block_size, long length, const unsigned char* data)
+{
     return pipe(h, true, address, block_size, length, data, nullptr);
 }
 
-long Simulator::read_pipe(Handle h, int address, std::optional<int> block_size, long length, unsigned char* data) {
+long Simulator::read_pipe(Handle h, int address, std::optional<int> block_size, long length, unsigned char* data)
+{
     return pipe(h, false, address, block_size, length, nullptr, data);
 }
 
-int Simulator::usb_access(int* accessible, int size) {
+int Simulator::usb_access(int* accessible, int size)
+{
     // Every module is a USB device, whatever its model and whatever the count call claims.
     const Scenario scenario = load_scenario();
     const auto count = static_cast<int>(scenario.modules.size());
@@ -284,34 +310,40 @@ int Simulator::usb_access(int* accessible, int size) {
     return count;
 }
 
-int Simulator::live_objects() {
+int Simulator::live_objects()
+{
     std::lock_guard lock(mutex_);
     return static_cast<int>(objects_.size());
 }
 
-int Simulator::open_modules() {
+int Simulator::open_modules()
+{
     std::lock_guard lock(mutex_);
     return open_modules_;
 }
 
-int Simulator::peak_open_modules() {
+int Simulator::peak_open_modules()
+{
     std::lock_guard lock(mutex_);
     return peak_open_modules_;
 }
 
-bool Simulator::double_open_seen() {
+bool Simulator::double_open_seen()
+{
     std::lock_guard lock(mutex_);
     return double_open_seen_;
 }
 
-void Simulator::reset_counters() {
+void Simulator::reset_counters()
+{
     std::lock_guard lock(mutex_);
     peak_open_modules_ = open_modules_;
     double_open_seen_ = false;
     log_.clear();
 }
 
-std::string Simulator::call_log() {
+std::string Simulator::call_log()
+{
     std::lock_guard lock(mutex_);
     std::string text;
     for (const auto& line : log_) text += line + "\n";

@@ -61,9 +61,9 @@ private:
 
     struct Object {
         int id = 0;
-        std::vector<ModuleSpec> listed;  // the last enumeration
+        std::vector<ModuleSpec> listed;    // the last enumeration
         std::optional<ModuleSpec> module;  // the open module
-        bool loaded = false;  // a design from a file runs in the FPGA
+        bool loaded = false;               // a design from a file runs in the FPGA
         Clock::time_point loaded_at;
         std::array<std::uint32_t, 0x20> wire_ins{};
         std::array<std::uint32_t, 0x20> wire_outs{};
@@ -72,8 +72,8 @@ private:
     Object* find(Handle h);
     void log(const Object& o, const std::string& call);
     void close(Object& o);
-    long pipe(Handle h, bool in, int address, std::optional<int> block_size, long length,
-              const unsigned char* source, unsigned char* target);
+    long pipe(Handle h, bool in, int address, std::optional<int> block_size, long length, const unsigned char* source,
+              unsigned char* target);
 
     std::mutex mutex_;
     std::map<Handle, std::unique_ptr<Object>> objects_;

@@ -3,7 +3,8 @@
 namespace fpsim {
 
 // Small real-looking delays, so that a refresh visibly takes time.
-Scenario demo_scenario() {
+Scenario demo_scenario()
+{
     Scenario s;
 
     ModuleSpec brisa;

@@ -24,12 +24,12 @@ using simtest::TempDir;
 
 class SimulatorTest : public simtest::CleanSimulator {
 protected:
-
     // Owns one FrontPanel handle for a test.
     struct Panel {
         okFrontPanel_HANDLE h = okFrontPanel_Construct();
         ~Panel() { okFrontPanel_Destruct(h); }
-        std::string serial(int index) const {
+        std::string serial(int index) const
+        {
             char buffer[OK_MAX_SERIALNUMBER_LENGTH + 4];
             std::fill(std::begin(buffer), std::end(buffer), 'x');
             okFrontPanel_GetDeviceListSerial(h, index, buffer);
@@ -41,7 +41,8 @@ protected:
     const std::string bit = dir.write("design.bit", "bits").string();
 };
 
-TEST_F(SimulatorTest, ScenarioValuesAndDefaultsReachTheInterface) {
+TEST_F(SimulatorTest, ScenarioValuesAndDefaultsReachTheInterface)
+{
     Scenario scenario(R"({"modules": [
         {"serial": "ABCDEFGHIJKLMN", "model": 7},
         {"wire_outs": {"0x31": 134349056, "0x32": "0x1A2B3C4D", "3F": "ffffffff"}}
@@ -66,7 +67,8 @@ TEST_F(SimulatorTest, ScenarioValuesAndDefaultsReachTheInterface) {
     EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x3F), 0xFFFFFFFFu);
 }
 
-TEST_F(SimulatorTest, DeviceCountOverridesTheEnumeration) {
+TEST_F(SimulatorTest, DeviceCountOverridesTheEnumeration)
+{
     Scenario scenario(R"({"device_count": -1, "modules": [{"serial": "A1"}]})");
     {
         Panel p;
@@ -80,7 +82,8 @@ TEST_F(SimulatorTest, DeviceCountOverridesTheEnumeration) {
     EXPECT_EQ(p.serial(2), "");
 }
 
-TEST_F(SimulatorTest, ScenarioIsReadAtEveryEnumeration) {
+TEST_F(SimulatorTest, ScenarioIsReadAtEveryEnumeration)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1"}]})");
     Panel p;
     EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 1);
@@ -90,7 +93,8 @@ TEST_F(SimulatorTest, ScenarioIsReadAtEveryEnumeration) {
     EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "B2"), okSim_Failed);  // detached since the enumeration
 }
 
-TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing) {
+TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing)
+{
     const struct {
         const char* json;
         const char* fault;
@@ -129,7 +133,8 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing) {
 
 // A scenario path that names a FIFO (or anything but a regular file) is refused on sight:
 // opening a FIFO for reading would block until some writer comes.
-TEST_F(SimulatorTest, ScenarioThatIsNotARegularFileAttachesNothing) {
+TEST_F(SimulatorTest, ScenarioThatIsNotARegularFileAttachesNothing)
+{
     const std::filesystem::path fifo = dir.path() / "scenario.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ::setenv("TESSARO_FRONTPANEL_SIM", fifo.c_str(), 1);
@@ -155,7 +160,8 @@ TEST_F(SimulatorTest, ScenarioThatIsNotARegularFileAttachesNothing) {
 
 // A design file the program has no right to read fails the load like a missing one.
 // Root reads anything, so the load runs in a child that has given up root.
-TEST_F(SimulatorTest, ConfigureFailsOnAFileThatCannotBeRead) {
+TEST_F(SimulatorTest, ConfigureFailsOnAFileThatCannotBeRead)
+{
     Scenario scenario(R"({"modules": [{"serial": "GOOD"}]})");
     const std::string locked = dir.write("locked.bit", "bits").string();
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
@@ -191,7 +197,8 @@ TEST_F(SimulatorTest, ConfigureFailsOnAFileThatCannotBeRead) {
     EXPECT_EQ(results[1], 0);
 }
 
-TEST_F(SimulatorTest, AModuleWithoutPermissionIsListedButNeverOpensAndShowsOnTheBus) {
+TEST_F(SimulatorTest, AModuleWithoutPermissionIsListedButNeverOpensAndShowsOnTheBus)
+{
     Scenario scenario(R"({"device_count": 1, "modules": [
         {"serial": "DENIED", "accessible": false}, {"serial": "OTHER", "model": 24}, {"serial": "OK1"}
     ]})");
@@ -211,7 +218,8 @@ TEST_F(SimulatorTest, AModuleWithoutPermissionIsListedButNeverOpensAndShowsOnThe
     EXPECT_EQ(okFrontPanelSim_UsbAccess(nullptr, 0), 3);
 }
 
-TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario) {
+TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario)
+{
     Scenario scenario(R"({"modules": [{"serial": "GOOD"}, {"serial": "REJECTS", "configure_result": -7},
                                       {"serial": "NOHOST", "frontpanel_enabled": false}]})");
     const std::string empty = dir.write("empty.bit", "").string();
@@ -241,7 +249,8 @@ TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario) {
     EXPECT_EQ(okFrontPanel_ConfigureFPGA(closed.h, bit.c_str()), okSim_DeviceNotOpen);
 }
 
-TEST_F(SimulatorTest, McuStatusIsBusyForItsTimeAndSnapshotsHoldTillRefreshed) {
+TEST_F(SimulatorTest, McuStatusIsBusyForItsTimeAndSnapshotsHoldTillRefreshed)
+{
     Scenario scenario(R"({"modules": [{"serial": "SLOW", "mcu_busy_ms": 200}]})");
     Panel p;
     ASSERT_EQ(okFrontPanel_OpenBySerial(p.h, "SLOW"), ok_NoError);
@@ -254,7 +263,8 @@ TEST_F(SimulatorTest, McuStatusIsBusyForItsTimeAndSnapshotsHoldTillRefreshed) {
     EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x22), 0u);
 }
 
-TEST_F(SimulatorTest, CountsObjectsAndOpenModulesAndSeesDoubleOpens) {
+TEST_F(SimulatorTest, CountsObjectsAndOpenModulesAndSeesDoubleOpens)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}, {"serial": "OFF", "opens": false}]})");
     {
         Panel a, b;
@@ -279,7 +289,8 @@ TEST_F(SimulatorTest, CountsObjectsAndOpenModulesAndSeesDoubleOpens) {
     EXPECT_TRUE(simtest::calls().empty());
 }
 
-TEST_F(SimulatorTest, CallLogNamesTheObjectAndArguments) {
+TEST_F(SimulatorTest, CallLogNamesTheObjectAndArguments)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1"}]})");
     {
         Panel p;
@@ -299,7 +310,8 @@ TEST_F(SimulatorTest, CallLogNamesTheObjectAndArguments) {
                                         "okFrontPanel_UpdateWireIns(0x01=0x0000ABFF)", "okFrontPanel_Destruct()"}));
 }
 
-TEST_F(SimulatorTest, ManyThreadsKeepTheCountsRight) {
+TEST_F(SimulatorTest, ManyThreadsKeepTheCountsRight)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}]})");
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -318,7 +330,8 @@ TEST_F(SimulatorTest, ManyThreadsKeepTheCountsRight) {
     EXPECT_LE(okFrontPanelSim_PeakOpenModules(), 4);
 }
 
-TEST_F(SimulatorTest, DemonstrationSetWhenNoScenarioIsNamed) {
+TEST_F(SimulatorTest, DemonstrationSetWhenNoScenarioIsNamed)
+{
     ::unsetenv("TESSARO_FRONTPANEL_SIM");
     Panel p;
     const int count = okFrontPanel_GetDeviceCount(p.h);

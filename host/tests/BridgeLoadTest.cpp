@@ -41,16 +41,14 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
     okFrontPanelSim_Reset();
 
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
-    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); },
-                                        schedule,
-                                        tessaro::spawn_task);
+    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); }, schedule, tessaro::spawn_task);
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
     constexpr int requests = 8;
     std::vector<std::promise<std::string>> replies(requests);
     std::vector<int> settled(requests, 0);
     for (int i = 0; i < requests; ++i) {
-        auto parsed = tessaro::parse_page_message(R"({"cmd":"device_list","args":{"request":)" + std::to_string(i) +
-                                                  "}}");
+        auto parsed =
+            tessaro::parse_page_message(R"({"cmd":"device_list","args":{"request":)" + std::to_string(i) + "}}");
         ASSERT_TRUE(std::holds_alternative<tessaro::PageCall>(parsed));
         tessaro::dispatch_page_call(
             std::get<tessaro::PageCall>(std::move(parsed)),

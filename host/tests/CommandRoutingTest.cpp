@@ -19,7 +19,7 @@ using tessaro::Reply;
 struct Harness {
     std::vector<std::string> inventories;  // resource paths the inventory was asked for
     int tasks = 0;
-    std::vector<std::string> handled;      // names that reached the command handler
+    std::vector<std::string> handled;  // names that reached the command handler
     tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
 
     Reply call(const std::string& name, nlohmann::json args = nlohmann::json::object())
@@ -32,12 +32,12 @@ struct Harness {
                 return navro::InventoryReport{};
             },
             [](std::function<void()> task) { task(); });
-        const tessaro::CommandBridge bridge(
-            [] { return std::optional<std::filesystem::path>("/opt/tessaro"); }, schedule,
-            [this](std::function<void()> task) {
-                ++tasks;
-                task();
-            });
+        const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
+                                            schedule,
+                                            [this](std::function<void()> task) {
+                                                ++tasks;
+                                                task();
+                                            });
         std::optional<Reply> reply;
         int settled = 0;
         tessaro::dispatch_page_call(
@@ -85,9 +85,12 @@ TEST(CommandRouting, BuiltinQueriesAreAnsweredByTheShell)
 {
     Harness h;
     const std::pair<std::string_view, std::string_view> answers[] = {
-        {"builtin:app.version", tessaro::config::version}, {"builtin:app.name", tessaro::config::product_name},
-        {"builtin:os.arch", "x86_64"},    {"builtin:os.platform", "linux"},
-        {"builtin:os.version", "12"},     {"builtin:os.type", "Linux"},
+        {"builtin:app.version", tessaro::config::version},
+        {"builtin:app.name", tessaro::config::product_name},
+        {"builtin:os.arch", "x86_64"},
+        {"builtin:os.platform", "linux"},
+        {"builtin:os.version", "12"},
+        {"builtin:os.type", "Linux"},
         {"builtin:os.tempdir", "/tmp"},
     };
     for (const auto& [name, answer] : answers) {
@@ -124,8 +127,8 @@ TEST(CommandRouting, PluginNamesAreRefusedByTheShell)
 
 TEST(PageOrigin, OnlyThePagesOwnOriginMayCall)
 {
-    for (const char* uri : {"tessaro://localhost", "tessaro://localhost/", "tessaro://localhost/units?x=1",
-                            "tessaro://localhost#top"}) {
+    for (const char* uri :
+         {"tessaro://localhost", "tessaro://localhost/", "tessaro://localhost/units?x=1", "tessaro://localhost#top"}) {
         EXPECT_TRUE(tessaro::is_page_origin_uri(uri)) << uri;
     }
     for (const char* uri : {"", "about:blank", "https://localhost/", "tessaro://localhost.example/",

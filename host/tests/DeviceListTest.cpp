@@ -18,12 +18,13 @@ TEST(DeviceListReply, MembersInKeyOrderObjectsInRecordOrder)
         {"Unknown", "17400001XY", "", 0, 0, 0, 0},
         {"NAVRO Tivra", "2040000ABC", "FFFFFFFF", 4294967295u, 128, 1024, 128},
     };
-    EXPECT_EQ(tessaro::reply_text(tessaro::Reply::success(tessaro::navro_info_json(records))),
-              R"({"ok":[)"
-              R"({"fpga_serial":"1740000JOK","max_rhd":512,"max_rhs":32,"navro_serial":"1A2B3C4D","navro_type":"NAVRO Brisa","rhd":256,"rhs":32},)"
-              R"({"fpga_serial":"17400001XY","max_rhd":0,"max_rhs":0,"navro_serial":"","navro_type":"Unknown","rhd":0,"rhs":0},)"
-              R"({"fpga_serial":"2040000ABC","max_rhd":1024,"max_rhs":128,"navro_serial":"FFFFFFFF","navro_type":"NAVRO Tivra","rhd":4294967295,"rhs":128})"
-              "]}");
+    EXPECT_EQ(
+        tessaro::reply_text(tessaro::Reply::success(tessaro::navro_info_json(records))),
+        R"({"ok":[)"
+        R"({"fpga_serial":"1740000JOK","max_rhd":512,"max_rhs":32,"navro_serial":"1A2B3C4D","navro_type":"NAVRO Brisa","rhd":256,"rhs":32},)"
+        R"({"fpga_serial":"17400001XY","max_rhd":0,"max_rhs":0,"navro_serial":"","navro_type":"Unknown","rhd":0,"rhs":0},)"
+        R"({"fpga_serial":"2040000ABC","max_rhd":1024,"max_rhs":128,"navro_serial":"FFFFFFFF","navro_type":"NAVRO Tivra","rhd":4294967295,"rhs":128})"
+        "]}");
 }
 
 TEST(DeviceListReply, SerialsAreEscapedAsJsonStrings)

@@ -83,7 +83,7 @@ TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
 struct Bridge {
     std::optional<std::filesystem::path> folder = "/opt/tessaro";
     int inventories = 0;
-    std::function<void()> during_inventory;  // runs inside the next inventory, after its wait
+    std::function<void()> during_inventory;   // runs inside the next inventory, after its wait
     std::deque<std::function<void()>> tasks;  // a deque: a running task may add more
     const std::function<void(std::function<void()>)> spawn = [this](std::function<void()> task) {
         tasks.push_back(std::move(task));
@@ -104,7 +104,9 @@ struct Bridge {
                                         },
                                         spawn, std::chrono::nanoseconds(0)};
     tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
-                                  [] { return BusFacts{"simulator", {{"", true}}}; }};
+                                  [] {
+                                      return BusFacts{"simulator", {{"", true}}};
+                                  }};
 
     // The call's outcome once settled; empty while it waits.
     std::shared_ptr<std::optional<Reply>> send(const std::string& name)
@@ -126,8 +128,7 @@ struct Bridge {
     }
     void run_tasks()
     {
-        while (run_one()) {
-        }
+        while (run_one()) {}
     }
 };
 

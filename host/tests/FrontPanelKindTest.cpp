@@ -34,9 +34,9 @@ TEST(FrontPanelKind, AReleaseSimulatorCarriesNoTestCounters)
 {
     void* handle = dlopen(TESSARO_RELEASE_SIMULATOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-    for (const char* symbol : {"okFrontPanelSim_LiveObjects", "okFrontPanelSim_OpenModules",
-                               "okFrontPanelSim_PeakOpenModules", "okFrontPanelSim_DoubleOpenSeen",
-                               "okFrontPanelSim_Reset", "okFrontPanelSim_CallLog"}) {
+    for (const char* symbol :
+         {"okFrontPanelSim_LiveObjects", "okFrontPanelSim_OpenModules", "okFrontPanelSim_PeakOpenModules",
+          "okFrontPanelSim_DoubleOpenSeen", "okFrontPanelSim_Reset", "okFrontPanelSim_CallLog"}) {
         EXPECT_EQ(dlsym(handle, symbol), nullptr) << symbol;
     }
     dlclose(handle);

@@ -15,8 +15,8 @@ std::vector<std::string> handle(std::optional<std::string_view> uri, std::option
                                 const tessaro::CommandHandler& handler)
 {
     std::vector<std::string> replies;
-    tessaro::handle_page_message(uri, text, [&](std::string reply) { replies.push_back(std::move(reply)); }, facts,
-                                 handler);
+    tessaro::handle_page_message(
+        uri, text, [&](std::string reply) { replies.push_back(std::move(reply)); }, facts, handler);
     return replies;
 }
 
@@ -32,7 +32,8 @@ TEST(HandlePageMessage, RepliesCarryTheCallsId)
     } cases[] = {
         {R"({"id":7,"cmd":"device_list"})", R"({"id":7,"ok":"device_list"})"},
         {R"({"id":8,"cmd":"builtin:os.type"})", R"({"id":8,"ok":"Linux"})"},
-        {R"({"id":9,"cmd":"plugin:x"})", R"({"error":"plugin command plugin:x refused: no plug-in is registered","id":9})"},
+        {R"({"id":9,"cmd":"plugin:x"})",
+         R"({"error":"plugin command plugin:x refused: no plug-in is registered","id":9})"},
         // Refused messages keep the id when it can be read.
         {R"({"id":10,"cmd":42})", R"({"error":"message has no command name","id":10})"},
         {R"({"id":11,"cmd":"builtin:app.version","args":[]})",
@@ -76,8 +77,8 @@ TEST(HandlePageMessage, SettlesOnceHoweverOftenTheHandlerAnswers)
         resolve(tessaro::Reply::success("third"));
     };
     std::atomic<int> sent = 0;
-    tessaro::handle_page_message("tessaro://localhost/", R"({"id":3,"cmd":"x"})", [&](std::string) { ++sent; },
-                                 facts, twice);
+    tessaro::handle_page_message(
+        "tessaro://localhost/", R"({"id":3,"cmd":"x"})", [&](std::string) { ++sent; }, facts, twice);
     EXPECT_EQ(sent, 1);
 }
 

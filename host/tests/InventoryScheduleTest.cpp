@@ -22,8 +22,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using tessaro::InventorySchedule;
 using tessaro::InventoryResult;
+using tessaro::InventorySchedule;
 
 // Enumerations so far: each one counts the modules first.
 long enumerations()

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Brotli.h"
-#include "Platform.h"
 #include "PageLookup.h"
+#include "Platform.h"
 
 std::span<const tessaro::PageFile> fixture_page_files();
 
@@ -39,26 +39,21 @@ TEST_P(PageLookupTest, ServesTheFileOfTheLookupOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     RequestPaths, PageLookupTest,
-    testing::Values(
-        LookupCase{"/", "/index.html", false},
-        LookupCase{"", "/index.html", false},
-        LookupCase{"/index.html", "/index.html", false},
-        LookupCase{"/assets/style.css", "/assets/style.css", false},
-        LookupCase{"/_app/version.json", "/_app/version.json", false},
-        // Trailing '/' dropped, then the fallbacks in order.
-        LookupCase{"/about", "/about.html", true},
-        LookupCase{"/about/", "/about.html", true},
-        LookupCase{"/docs", "/docs/index.html", true},
-        LookupCase{"/docs/", "/docs/index.html", true},
-        LookupCase{"/guide", "/guide.html", true},  // ".html" before "/index.html"
-        LookupCase{"/units/42/detail", "/index.html", true},
-        LookupCase{"/assets/", "/index.html", true},
-        LookupCase{"/ABOUT.html", "/index.html", true},  // keys are case-sensitive
-        // Percent-escapes decode as UTF-8; bytes that are not UTF-8 become U+FFFD.
-        LookupCase{"/caf%C3%A9%20menu.txt", "/café menu.txt", false},
-        LookupCase{"/caf%c3%a9%20menu.txt", "/café menu.txt", false},
-        LookupCase{"/caf%E9%20menu.txt", "/index.html", true},
-        LookupCase{"/%61bout.html", "/about.html", false}));
+    testing::Values(LookupCase{"/", "/index.html", false}, LookupCase{"", "/index.html", false},
+                    LookupCase{"/index.html", "/index.html", false},
+                    LookupCase{"/assets/style.css", "/assets/style.css", false},
+                    LookupCase{"/_app/version.json", "/_app/version.json", false},
+                    // Trailing '/' dropped, then the fallbacks in order.
+                    LookupCase{"/about", "/about.html", true}, LookupCase{"/about/", "/about.html", true},
+                    LookupCase{"/docs", "/docs/index.html", true}, LookupCase{"/docs/", "/docs/index.html", true},
+                    LookupCase{"/guide", "/guide.html", true},  // ".html" before "/index.html"
+                    LookupCase{"/units/42/detail", "/index.html", true}, LookupCase{"/assets/", "/index.html", true},
+                    LookupCase{"/ABOUT.html", "/index.html", true},  // keys are case-sensitive
+                    // Percent-escapes decode as UTF-8; bytes that are not UTF-8 become U+FFFD.
+                    LookupCase{"/caf%C3%A9%20menu.txt", "/café menu.txt", false},
+                    LookupCase{"/caf%c3%a9%20menu.txt", "/café menu.txt", false},
+                    LookupCase{"/caf%E9%20menu.txt", "/index.html", true},
+                    LookupCase{"/%61bout.html", "/about.html", false}));
 
 TEST(PageLookup, DiagnosticNamesTheMissingPathAndTheHtmlFallback)
 {
@@ -98,7 +93,8 @@ TEST(PageFiles, TableHoldsEveryFixtureFileCompressedAndSortedByPath)
         if (!item.is_regular_file()) continue;
         ++files;
         // Built with /= rather than "/" + string: GCC 12 at -O3 warns falsely on the latter.
-        const std::string key = (std::filesystem::path("/") / std::filesystem::relative(item.path(), root)).generic_string();
+        const std::string key =
+            (std::filesystem::path("/") / std::filesystem::relative(item.path(), root)).generic_string();
         const tessaro::PageFile* file = tessaro::find_page_file(fixture_page_files(), key);
         ASSERT_NE(file, nullptr) << key;
         const std::string bytes = read_file(item.path());

@@ -63,18 +63,17 @@ std::string huge_message()
     return R"({"cmd":"device_list","args":{"pad":")" + std::string(tessaro::max_page_message_size, 'x') + R"("}})";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, BadPageMessageTest,
-    testing::Values(BadMessage{"", "message is not valid JSON"},
-                    BadMessage{"device_list", "message is not valid JSON"},
-                    BadMessage{R"({"cmd":"device_list")", "message is not valid JSON"},
-                    BadMessage{R"({"cmd":"a\ud800"})", "message is not valid JSON"},
-                    BadMessage{R"(["device_list"])", "message is not a JSON object"},
-                    BadMessage{R"("device_list")", "message is not a JSON object"},
-                    BadMessage{R"({"args":{}})", "message has no command name"},
-                    BadMessage{R"({"cmd":42})", "message has no command name"},
-                    BadMessage{R"({"cmd":null})", "message has no command name"},
-                    BadMessage{huge_message(), "message too large"}));
+INSTANTIATE_TEST_SUITE_P(Messages, BadPageMessageTest,
+                         testing::Values(BadMessage{"", "message is not valid JSON"},
+                                         BadMessage{"device_list", "message is not valid JSON"},
+                                         BadMessage{R"({"cmd":"device_list")", "message is not valid JSON"},
+                                         BadMessage{R"({"cmd":"a\ud800"})", "message is not valid JSON"},
+                                         BadMessage{R"(["device_list"])", "message is not a JSON object"},
+                                         BadMessage{R"("device_list")", "message is not a JSON object"},
+                                         BadMessage{R"({"args":{}})", "message has no command name"},
+                                         BadMessage{R"({"cmd":42})", "message has no command name"},
+                                         BadMessage{R"({"cmd":null})", "message has no command name"},
+                                         BadMessage{huge_message(), "message too large"}));
 
 TEST(PageMessage, DeepNestingWithinTheLimitIsHandled)
 {

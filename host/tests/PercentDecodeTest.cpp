@@ -24,30 +24,22 @@ TEST_P(PercentDecodeTest, DecodesAsUtf8WithReplacementCharacters)
 
 #define FFFD "\xEF\xBF\xBD"
 
-INSTANTIATE_TEST_SUITE_P(
-    Escapes, PercentDecodeTest,
-    testing::Values(
-        DecodeCase{"plain/path.js", "plain/path.js"},
-        DecodeCase{"a%20b", "a b"},
-        DecodeCase{"%2Fslash", "/slash"},
-        DecodeCase{"caf%C3%A9", "caf\xC3\xA9"},
-        DecodeCase{"%e2%82%ac", "\xE2\x82\xAC"},
-        DecodeCase{"caf\xC3\xA9", "caf\xC3\xA9"},  // raw UTF-8 passes through
-        // Not escapes: left as they are.
-        DecodeCase{"100%", "100%"},
-        DecodeCase{"%4", "%4"},
-        DecodeCase{"%zz%4g", "%zz%4g"},
-        DecodeCase{"%%41", "%A"},
-        // Ill-formed UTF-8: one U+FFFD per maximal subpart.
-        DecodeCase{"%FF", FFFD},
-        DecodeCase{"caf%E9", "caf" FFFD},
-        DecodeCase{"%E2%82", FFFD},            // truncated sequence
-        DecodeCase{"%E2%82x", FFFD "x"},
-        DecodeCase{"%C3%28", FFFD "("},
-        DecodeCase{"%C0%AF", FFFD FFFD},       // overlong
-        DecodeCase{"%ED%A0%80", FFFD FFFD FFFD},  // surrogate
-        DecodeCase{"%F4%90%80%80", FFFD FFFD FFFD FFFD},  // above U+10FFFF
-        DecodeCase{"%F0%9F%98%80", "\xF0\x9F\x98\x80"}));
+INSTANTIATE_TEST_SUITE_P(Escapes, PercentDecodeTest,
+                         testing::Values(DecodeCase{"plain/path.js", "plain/path.js"}, DecodeCase{"a%20b", "a b"},
+                                         DecodeCase{"%2Fslash", "/slash"}, DecodeCase{"caf%C3%A9", "caf\xC3\xA9"},
+                                         DecodeCase{"%e2%82%ac", "\xE2\x82\xAC"},
+                                         DecodeCase{"caf\xC3\xA9", "caf\xC3\xA9"},  // raw UTF-8 passes through
+                                         // Not escapes: left as they are.
+                                         DecodeCase{"100%", "100%"}, DecodeCase{"%4", "%4"},
+                                         DecodeCase{"%zz%4g", "%zz%4g"}, DecodeCase{"%%41", "%A"},
+                                         // Ill-formed UTF-8: one U+FFFD per maximal subpart.
+                                         DecodeCase{"%FF", FFFD}, DecodeCase{"caf%E9", "caf" FFFD},
+                                         DecodeCase{"%E2%82", FFFD},  // truncated sequence
+                                         DecodeCase{"%E2%82x", FFFD "x"}, DecodeCase{"%C3%28", FFFD "("},
+                                         DecodeCase{"%C0%AF", FFFD FFFD},                  // overlong
+                                         DecodeCase{"%ED%A0%80", FFFD FFFD FFFD},          // surrogate
+                                         DecodeCase{"%F4%90%80%80", FFFD FFFD FFFD FFFD},  // above U+10FFFF
+                                         DecodeCase{"%F0%9F%98%80", "\xF0\x9F\x98\x80"}));
 
 TEST(Utf8, Validity)
 {

@@ -53,8 +53,8 @@ TEST(ServePageFile, WritesTheFallbackDiagnosticAsOneLine)
 
 TEST(ServePageFile, OtherOriginsAndPathlessRequestsAreNotFound)
 {
-    for (const char* uri : {"tessaro://localhost.example/", "tessaro://localhost:1/", "http://localhost/",
-                            "tessaro://other/"}) {
+    for (const char* uri :
+         {"tessaro://localhost.example/", "tessaro://localhost:1/", "http://localhost/", "tessaro://other/"}) {
         const auto served = serve_page_file(fixture_page_files(), uri, "/");
         EXPECT_EQ(served.status, 404) << uri;
         EXPECT_EQ(served.error, "not a page file") << uri;

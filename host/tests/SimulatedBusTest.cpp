@@ -96,8 +96,9 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
     // Sent before any inventory had ended, so not the null of "none yet".
     const nlohmann::json diagnosis = answer.get();
     ASSERT_TRUE(diagnosis.is_object()) << diagnosis;
-    EXPECT_EQ(diagnosis["failures"], nlohmann::json::parse(
-        R"([{"fpga_serial": "1740000MCU", "message": "MCU is not idle", "step": "mcu_wait"}])"));
+    EXPECT_EQ(
+        diagnosis["failures"],
+        nlohmann::json::parse(R"([{"fpga_serial": "1740000MCU", "message": "MCU is not idle", "step": "mcu_wait"}])"));
     EXPECT_EQ(diagnosis["units"], 2);
     // Each inventory the two lists got opened each module once: none was started for the
     // diagnostics.

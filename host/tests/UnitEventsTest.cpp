@@ -26,8 +26,7 @@ void run_loop(std::chrono::milliseconds span, const std::function<bool()>& done 
 {
     const auto end = Clock::now() + span;
     while (Clock::now() < end && !(done && done())) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+        while (g_main_context_iteration(nullptr, FALSE)) {}
         std::this_thread::sleep_for(2ms);
     }
 }

@@ -48,7 +48,8 @@ protected:
         const std::string record = "P: " + path + "\nN: " + node + "\nE: DEVNAME=/dev/" + node +
                                    "\nE: DEVTYPE=usb_device\nE: SUBSYSTEM=usb\nA: idVendor=" + vendor +
                                    "\nA: idProduct=0001\n\n"
-                                   "P: " + path + "/" + name + ":1.0\nE: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n";
+                                   "P: " +
+                                   path + "/" + name + ":1.0\nE: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n";
         GError* error = nullptr;
         ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, record.c_str(), &error))
             << (error ? error->message : "");

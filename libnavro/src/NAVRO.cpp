@@ -15,7 +15,8 @@ constexpr std::chrono::nanoseconds idle_limit{3'000'000'000};
 
 }  // namespace
 
-NAVRO::NAVRO(std::unique_ptr<Device> device) : device_(std::move(device)) {
+NAVRO::NAVRO(std::unique_ptr<Device> device) : device_(std::move(device))
+{
     const auto t0 = std::chrono::steady_clock::now();
     for (;;) {
         device_->read_registers();
@@ -28,6 +29,9 @@ NAVRO::NAVRO(std::unique_ptr<Device> device) : device_(std::move(device)) {
     config_word_ = device_->get_register(config_address);
 }
 
-NAVRO::~NAVRO() { device_.reset(); }
+NAVRO::~NAVRO()
+{
+    device_.reset();
+}
 
 }  // namespace navro

@@ -4,7 +4,8 @@
 
 namespace navro::detail {
 
-NAVROInfo unit_info(const std::string& fpga_serial, std::uint32_t serial_word, std::uint32_t config_word) {
+NAVROInfo unit_info(const std::string& fpga_serial, std::uint32_t serial_word, std::uint32_t config_word)
+{
     const std::uint32_t model = (config_word >> 8) & 0xFF;
     const bool brisa = model == 1;
 
@@ -22,7 +23,8 @@ NAVROInfo unit_info(const std::string& fpga_serial, std::uint32_t serial_word, s
     return info;
 }
 
-NAVROInfo placeholder_info(const std::string& fpga_serial) {
+NAVROInfo placeholder_info(const std::string& fpga_serial)
+{
     NAVROInfo info;
     info.navro_type = "Unknown";
     info.fpga_serial = fpga_serial;

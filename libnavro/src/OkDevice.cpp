@@ -7,11 +7,13 @@
 
 namespace {
 
-bool is_navro(okFrontPanel_HANDLE h, int index) {
+bool is_navro(okFrontPanel_HANDLE h, int index)
+{
     return static_cast<int>(okFrontPanel_GetDeviceListModel(h, index)) == OkDevice::navro_model;
 }
 
-std::string listed_serial(okFrontPanel_HANDLE h, int index) {
+std::string listed_serial(okFrontPanel_HANDLE h, int index)
+{
     char buffer[OK_MAX_SERIALNUMBER_LENGTH] = {};
     okFrontPanel_GetDeviceListSerial(h, index, buffer);
     buffer[OK_MAX_SERIALNUMBER_LENGTH - 1] = '\0';
@@ -20,7 +22,8 @@ std::string listed_serial(okFrontPanel_HANDLE h, int index) {
 
 }  // namespace
 
-std::vector<OkDevice::Module> OkDevice::list_modules() {
+std::vector<OkDevice::Module> OkDevice::list_modules()
+{
     std::vector<Module> modules;
     const auto panel = std::make_unique<OpalKellyLegacy::okCFrontPanel>();
     const okFrontPanel_HANDLE h = panel->GetHandle();
@@ -32,7 +35,8 @@ std::vector<OkDevice::Module> OkDevice::list_modules() {
     return modules;
 }
 
-std::vector<std::string> OkDevice::list_devices() {
+std::vector<std::string> OkDevice::list_devices()
+{
     std::vector<std::string> serials;
     const auto panel = std::make_unique<OpalKellyLegacy::okCFrontPanel>();
     const okFrontPanel_HANDLE h = panel->GetHandle();
@@ -44,7 +48,8 @@ std::vector<std::string> OkDevice::list_devices() {
 }
 
 OkDevice::OkDevice(const std::string& fpga_path, const std::string& serial)
-    : device_(std::make_unique<OpalKellyLegacy::okCFrontPanel>()) {
+    : device_(std::make_unique<OpalKellyLegacy::okCFrontPanel>())
+{
     const okFrontPanel_HANDLE h = device_->GetHandle();
     std::string chosen = serial;
     if (chosen.empty()) {
@@ -60,42 +65,58 @@ OkDevice::OkDevice(const std::string& fpga_path, const std::string& serial)
     configure_device(fpga_path);
 }
 
-OkDevice::~OkDevice() { okFrontPanel_ResetFPGA(device_->GetHandle()); }
+OkDevice::~OkDevice()
+{
+    okFrontPanel_ResetFPGA(device_->GetHandle());
+}
 
-void OkDevice::configure_device(const std::string& fpga_path) {
+void OkDevice::configure_device(const std::string& fpga_path)
+{
     const okFrontPanel_HANDLE h = device_->GetHandle();
     okFrontPanel_ResetFPGA(h);
     const int result = static_cast<int>(okFrontPanel_ConfigureFPGA(h, fpga_path.c_str()));
     if (result != ok_NoError) {
-        throw navro::StepError(navro::Step::fpga_load, "FPGA configuration failed with error : " + std::to_string(result));
+        throw navro::StepError(navro::Step::fpga_load,
+                               "FPGA configuration failed with error : " + std::to_string(result));
     }
     if (okFrontPanel_IsFrontPanelEnabled(h) != 1) {
         throw navro::StepError(navro::Step::host_interface, "FrontPanel is not supported in this FPGA configuration.");
     }
 }
 
-std::int32_t OkDevice::set_register(unsigned int address, unsigned int value, unsigned int mask) {
+std::int32_t OkDevice::set_register(unsigned int address, unsigned int value, unsigned int mask)
+{
     return okFrontPanel_SetWireInValue(device_->GetHandle(), static_cast<int>(address), value, mask);
 }
 
-std::int32_t OkDevice::set_register(unsigned int address, unsigned int value) {
+std::int32_t OkDevice::set_register(unsigned int address, unsigned int value)
+{
     return okFrontPanel_SetWireInValue(device_->GetHandle(), static_cast<int>(address), value, 0xFFFFFFFFu);
 }
 
-std::int32_t OkDevice::send_registers() { return okFrontPanel_UpdateWireIns(device_->GetHandle()); }
+std::int32_t OkDevice::send_registers()
+{
+    return okFrontPanel_UpdateWireIns(device_->GetHandle());
+}
 
-unsigned int OkDevice::get_register(unsigned int address) {
+unsigned int OkDevice::get_register(unsigned int address)
+{
     return okFrontPanel_GetWireOutValue(device_->GetHandle(), static_cast<int>(address));
 }
 
-std::int32_t OkDevice::read_registers() { return okFrontPanel_UpdateWireOuts(device_->GetHandle()); }
+std::int32_t OkDevice::read_registers()
+{
+    return okFrontPanel_UpdateWireOuts(device_->GetHandle());
+}
 
-std::int32_t OkDevice::trigger(unsigned int address, std::int32_t bit) {
+std::int32_t OkDevice::trigger(unsigned int address, std::int32_t bit)
+{
     return okFrontPanel_ActivateTriggerIn(device_->GetHandle(), static_cast<int>(address), bit);
 }
 
 std::int64_t OkDevice::write(unsigned int address, std::uint64_t length, const unsigned char* data,
-                             std::uint64_t block_size) {
+                             std::uint64_t block_size)
+{
     const okFrontPanel_HANDLE h = device_->GetHandle();
     const auto ep = static_cast<int>(address);
     const auto n = static_cast<long>(length);
@@ -103,8 +124,8 @@ std::int64_t OkDevice::write(unsigned int address, std::uint64_t length, const u
     return okFrontPanel_WriteToBlockPipeIn(h, ep, static_cast<std::int32_t>(block_size), n, data);
 }
 
-std::int64_t OkDevice::read(unsigned int address, std::uint64_t length, unsigned char* data,
-                            std::uint64_t block_size) {
+std::int64_t OkDevice::read(unsigned int address, std::uint64_t length, unsigned char* data, std::uint64_t block_size)
+{
     const okFrontPanel_HANDLE h = device_->GetHandle();
     const auto ep = static_cast<int>(address);
     const auto n = static_cast<long>(length);

@@ -13,20 +13,24 @@
 namespace navro {
 namespace detail {
 
-std::string fpga_file_path(const std::string& resource_path) {
+std::string fpga_file_path(const std::string& resource_path)
+{
     return (std::filesystem::path(resource_path) / fpga_file_name).string();
 }
 
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle) {
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle)
+{
     return navro::get_navro_info(resource_path, [settle] { std::this_thread::sleep_for(settle); });
 }
 
-InventoryReport get_inventory_report(const std::string& resource_path, std::chrono::nanoseconds settle) {
+InventoryReport get_inventory_report(const std::string& resource_path, std::chrono::nanoseconds settle)
+{
     return navro::get_inventory_report(resource_path, [settle] { std::this_thread::sleep_for(settle); });
 }
 
 std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<std::string>& serials,
-                                std::vector<Failure>* failures) {
+                                std::vector<Failure>* failures)
+{
     std::vector<NAVROInfo> units;
     for (const std::string& serial : serials) {
         std::unique_ptr<NAVRO> unit;
@@ -54,13 +58,15 @@ std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<
 
 }  // namespace detail
 
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle) {
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle)
+{
     const std::string fpga_path = detail::fpga_file_path(resource_path);
     settle();
     return detail::bring_up(fpga_path, OkDevice::list_devices(), nullptr);
 }
 
-InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle) {
+InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle)
+{
     const std::string fpga_path = detail::fpga_file_path(resource_path);
     settle();
 
@@ -78,11 +84,13 @@ InventoryReport get_inventory_report(const std::string& resource_path, const std
     return report;
 }
 
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path) {
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path)
+{
     return detail::get_navro_info(resource_path, std::chrono::seconds(1));
 }
 
-InventoryReport get_inventory_report(const std::string& resource_path) {
+InventoryReport get_inventory_report(const std::string& resource_path)
+{
     return detail::get_inventory_report(resource_path, std::chrono::seconds(1));
 }
 

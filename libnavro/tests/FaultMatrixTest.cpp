@@ -36,16 +36,24 @@ struct Fault {
     const char* device_count = nullptr;  // overrides the enumerated count
 };
 
-NAVROInfo placeholder(const std::string& serial) { return {"Unknown", serial, "", 0, 0, 0, 0}; }
+NAVROInfo placeholder(const std::string& serial)
+{
+    return {"Unknown", serial, "", 0, 0, 0, 0};
+}
 
-const std::string healthy_first = R"({"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100", "0x32": "0x1A2B3C4D"}})";
+const std::string healthy_first =
+    R"({"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100", "0x32": "0x1A2B3C4D"}})";
 const std::string healthy_last = R"({"serial": "1915000TIV", "wire_outs": {"0x31": "0x20080200", "0x32": "0x4D2F1"}})";
 const NAVROInfo first = {"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32};
 const NAVROInfo last = {"NAVRO Tivra", "1915000TIV", "4D2F1", 1024, 128, 1024, 128};
 
-void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
+void PrintTo(const Fault& f, std::ostream* out)
+{
+    *out << f.name;
+}
 
-void expect_nothing_left_open() {
+void expect_nothing_left_open()
+{
     EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
     EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
     EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
@@ -101,31 +109,52 @@ TEST_P(FaultMatrix, FailingModuleBecomesAPlaceholderAndTheReportSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Inventory, FaultMatrix,
     testing::Values(
-        Fault{"cannot_open", R"({"serial": "CLOSED", "opens": false})", {placeholder("CLOSED")},
+        Fault{"cannot_open",
+              R"({"serial": "CLOSED", "opens": false})",
+              {placeholder("CLOSED")},
               {{"CLOSED", Step::open, "Device could not be opened.  Is one connected?"}}},
-        Fault{"no_permission", R"({"serial": "DENIED", "accessible": false})", {placeholder("DENIED")},
+        Fault{"no_permission",
+              R"({"serial": "DENIED", "accessible": false})",
+              {placeholder("DENIED")},
               {{"DENIED", Step::open, "Device could not be opened.  Is one connected?"}}},
-        Fault{"fpga_load_error_code", R"({"serial": "REJECTS", "configure_result": -7})", {placeholder("REJECTS")},
+        Fault{"fpga_load_error_code",
+              R"({"serial": "REJECTS", "configure_result": -7})",
+              {placeholder("REJECTS")},
               {{"REJECTS", Step::fpga_load, "FPGA configuration failed with error : -7"}}},
-        Fault{"fpga_file_missing", R"({"serial": "MIDDLE"})", {placeholder("MIDDLE")},
-              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -9"}}, {}, FpgaFile::missing},
-        Fault{"fpga_file_empty", R"({"serial": "MIDDLE"})", {placeholder("MIDDLE")},
-              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -10"}}, {}, FpgaFile::empty},
-        Fault{"host_interface_missing", R"({"serial": "NOHOST", "frontpanel_enabled": false})",
+        Fault{"fpga_file_missing",
+              R"({"serial": "MIDDLE"})",
+              {placeholder("MIDDLE")},
+              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -9"}},
+              {},
+              FpgaFile::missing},
+        Fault{"fpga_file_empty",
+              R"({"serial": "MIDDLE"})",
+              {placeholder("MIDDLE")},
+              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -10"}},
+              {},
+              FpgaFile::empty},
+        Fault{"host_interface_missing",
+              R"({"serial": "NOHOST", "frontpanel_enabled": false})",
               {placeholder("NOHOST")},
               {{"NOHOST", Step::host_interface, "FrontPanel is not supported in this FPGA configuration."}}},
-        Fault{"mcu_busy_for_ever", R"({"serial": "BUSY", "mcu_busy_ms": -1})", {placeholder("BUSY")},
+        Fault{"mcu_busy_for_ever",
+              R"({"serial": "BUSY", "mcu_busy_ms": -1})",
+              {placeholder("BUSY")},
               {{"BUSY", Step::mcu_wait, "MCU is not idle"}}},
         // Just inside and just past the 3 s limit.
         Fault{"mcu_busy_2900ms",
               R"({"serial": "SLOW", "mcu_busy_ms": 2900, "wire_outs": {"0x31": "0x03000100", "0x32": "0xABC"}})",
               {{"NAVRO Brisa", "SLOW", "ABC", 48, 0, 512, 32}}},
-        Fault{"mcu_busy_3200ms", R"({"serial": "TOOSLOW", "mcu_busy_ms": 3200})", {placeholder("TOOSLOW")},
+        Fault{"mcu_busy_3200ms",
+              R"({"serial": "TOOSLOW", "mcu_busy_ms": 3200})",
+              {placeholder("TOOSLOW")},
               {{"TOOSLOW", Step::mcu_wait, "MCU is not idle"}}},
         Fault{"other_model_codes",
               R"({"serial": "XEM6310", "model": 24}, {"serial": "MODEL0", "model": 0},
                  {"serial": "MODEL44", "model": 44}, {"serial": "MODELNEG", "model": -43})",
-              {}, {}, {{"XEM6310", 24}, {"MODEL0", 0}, {"MODEL44", 44}, {"MODELNEG", -43}}},
+              {},
+              {},
+              {{"XEM6310", 24}, {"MODEL0", 0}, {"MODEL44", 44}, {"MODELNEG", -43}}},
         Fault{"negative_count", R"({"serial": "MIDDLE"})", {}, {}, {}, FpgaFile::present, "-1"},
         Fault{"zero_count", R"({"serial": "MIDDLE"})", {}, {}, {}, FpgaFile::present, "0"},
         // FrontPanel serials have at most 10 characters; longer ones come back cut.

@@ -21,12 +21,16 @@ using simtest::Scenario;
 using Units = std::vector<NAVROInfo>;
 using namespace std::chrono_literals;
 
-NAVROInfo placeholder(const std::string& serial) { return {"Unknown", serial, "", 0, 0, 0, 0}; }
+NAVROInfo placeholder(const std::string& serial)
+{
+    return {"Unknown", serial, "", 0, 0, 0, 0};
+}
 
 class InventoryTest : public simtest::CleanSimulator {
 protected:
     // Whatever happened, nothing stays open and no module was ever open twice.
-    void TearDown() override {
+    void TearDown() override
+    {
         CleanSimulator::TearDown();
         EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
         EXPECT_LE(okFrontPanelSim_PeakOpenModules(), 1);
@@ -38,7 +42,8 @@ protected:
     const std::filesystem::path bit = resources.write(navro::fpga_file_name, "bits");
 };
 
-TEST_F(InventoryTest, DecodesIdentityWords) {
+TEST_F(InventoryTest, DecodesIdentityWords)
+{
     const struct {
         std::uint32_t config_word;
         std::uint32_t serial_word;
@@ -54,15 +59,16 @@ TEST_F(InventoryTest, DecodesIdentityWords) {
     nlohmann::json modules = nlohmann::json::array();
     Units expected;
     for (const auto& c : cases) {
-        modules.push_back({{"serial", c.expected.fpga_serial},
-                           {"wire_outs", {{"0x31", c.config_word}, {"0x32", c.serial_word}}}});
+        modules.push_back(
+            {{"serial", c.expected.fpga_serial}, {"wire_outs", {{"0x31", c.config_word}, {"0x32", c.serial_word}}}});
         expected.push_back(c.expected);
     }
     Scenario scenario(nlohmann::json{{"modules", modules}}.dump());
     EXPECT_EQ(inventory(resources.path().string()), expected);
 }
 
-TEST_F(InventoryTest, FailingModulesBecomePlaceholdersInEnumerationOrder) {
+TEST_F(InventoryTest, FailingModulesBecomePlaceholdersInEnumerationOrder)
+{
     Scenario scenario(R"({"modules": [
         {"serial": "CLOSED", "opens": false},
         {"serial": "GOOD1", "wire_outs": {"0x31": "0x08020100", "0x32": "0xA1"}},
@@ -73,12 +79,9 @@ TEST_F(InventoryTest, FailingModulesBecomePlaceholdersInEnumerationOrder) {
         {"serial": "GOOD2", "wire_outs": {"0x31": "0x20080200", "0x32": "0xB2"}}
     ]})");
     const Units expected = {
-        placeholder("CLOSED"),
-        {"NAVRO Brisa", "GOOD1", "A1", 128, 32, 512, 32},
-        placeholder("REJECTS"),
-        placeholder("NOHOST"),
-        placeholder("BUSY"),
-        {"NAVRO Tivra", "GOOD2", "B2", 1024, 128, 1024, 128},
+        placeholder("CLOSED"),  {"NAVRO Brisa", "GOOD1", "A1", 128, 32, 512, 32},
+        placeholder("REJECTS"), placeholder("NOHOST"),
+        placeholder("BUSY"),    {"NAVRO Tivra", "GOOD2", "B2", 1024, 128, 1024, 128},
     };
     EXPECT_EQ(inventory(resources.path().string()), expected);
     for (const auto& call : simtest::calls()) {
@@ -86,13 +89,15 @@ TEST_F(InventoryTest, FailingModulesBecomePlaceholdersInEnumerationOrder) {
     }
 }
 
-TEST_F(InventoryTest, MissingFpgaFileMakesEveryUnitAPlaceholder) {
+TEST_F(InventoryTest, MissingFpgaFileMakesEveryUnitAPlaceholder)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}]})");
     simtest::TempDir empty_folder;
     EXPECT_EQ(inventory(empty_folder.path().string()), (Units{placeholder("A1"), placeholder("B2")}));
 }
 
-TEST_F(InventoryTest, FpgaFileSitsInTheResourceFolder) {
+TEST_F(InventoryTest, FpgaFileSitsInTheResourceFolder)
+{
     const struct {
         const char* resource_path;
         const char* file;
@@ -116,7 +121,8 @@ TEST_F(InventoryTest, FpgaFileSitsInTheResourceFolder) {
     EXPECT_EQ(unit_calls.at(3), "okFrontPanel_ConfigureFPGA(dalo7310a75.bit)");
 }
 
-TEST_F(InventoryTest, DemonstrationSetGivesTwoUnitsAndOneThatFails) {
+TEST_F(InventoryTest, DemonstrationSetGivesTwoUnitsAndOneThatFails)
+{
     ::unsetenv("TESSARO_FRONTPANEL_SIM");
     const Units units = inventory(resources.path().string());
     ASSERT_EQ(units.size(), 3u);
@@ -128,22 +134,23 @@ TEST_F(InventoryTest, DemonstrationSetGivesTwoUnitsAndOneThatFails) {
     EXPECT_NE(units[0].rhd, units[2].rhd);
 }
 
-TEST_F(InventoryTest, PublicCallWaitsASecondBeforeEnumerating) {
+TEST_F(InventoryTest, PublicCallWaitsASecondBeforeEnumerating)
+{
     Scenario scenario(R"({"modules": []})");
     const auto start = std::chrono::steady_clock::now();
     auto running = std::async(std::launch::async, [&] { return navro::get_navro_info(resources.path().string()); });
     // Watch for the first FrontPanel call: none may come before the wait is over.
-    while (simtest::calls().empty() && running.wait_for(5ms) != std::future_status::ready) {
-    }
+    while (simtest::calls().empty() && running.wait_for(5ms) != std::future_status::ready) {}
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_TRUE(running.get().empty());
-    EXPECT_EQ(simtest::calls_of(simtest::calls().front().object),
-              (std::vector<std::string>{"okFrontPanel_Construct", "okFrontPanel_GetDeviceCount",
-                                        "okFrontPanel_Destruct"}));
+    EXPECT_EQ(
+        simtest::calls_of(simtest::calls().front().object),
+        (std::vector<std::string>{"okFrontPanel_Construct", "okFrontPanel_GetDeviceCount", "okFrontPanel_Destruct"}));
 }
 
 // A caller's own wait: nothing touches FrontPanel until it returns, and it runs once.
-TEST_F(InventoryTest, CallersWaitRunsBeforeEnumeration) {
+TEST_F(InventoryTest, CallersWaitRunsBeforeEnumeration)
+{
     Scenario scenario(R"({"modules": [{"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100"}}]})");
     int settles = 0;
     const Units units = navro::get_navro_info(resources.path().string(), [&] {

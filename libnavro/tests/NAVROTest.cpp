@@ -22,15 +22,19 @@ struct LinkLost : std::exception {};
 class FakeDevice : public navro::Device {
 public:
     FakeDevice(Probe& probe, std::vector<std::uint32_t> statuses, int throw_at_refresh = 0)
-        : probe_(probe), statuses_(std::move(statuses)), throw_at_refresh_(throw_at_refresh) {}
+        : probe_(probe), statuses_(std::move(statuses)), throw_at_refresh_(throw_at_refresh)
+    {
+    }
     ~FakeDevice() override { ++probe_.destroyed; }
 
-    std::int32_t read_registers() override {
+    std::int32_t read_registers() override
+    {
         if (++probe_.refreshes == throw_at_refresh_) throw LinkLost();
         snapshot_ = probe_.refreshes;
         return 0;
     }
-    std::uint32_t get_register(unsigned int address) override {
+    std::uint32_t get_register(unsigned int address) override
+    {
         probe_.reads.push_back(address);
         const auto n = static_cast<std::uint32_t>(snapshot_);
         if (address == 0x22) return statuses_[std::min(statuses_.size(), std::max<std::size_t>(n, 1)) - 1];
@@ -54,7 +58,8 @@ private:
     int snapshot_ = 0;
 };
 
-TEST(NAVROTest, WaitsForIdleThenReadsIdentityFromAFreshSnapshot) {
+TEST(NAVROTest, WaitsForIdleThenReadsIdentityFromAFreshSnapshot)
+{
     const std::vector<std::vector<std::uint32_t>> cases = {
         {0},                            // idle at the first poll: no sleep
         {1, 0},                         // bit 0 alone is busy
@@ -82,7 +87,8 @@ TEST(NAVROTest, WaitsForIdleThenReadsIdentityFromAFreshSnapshot) {
     }
 }
 
-TEST(NAVROTest, GivesUpAfterMoreThanThreeSecondsWithTheDeviceDestroyed) {
+TEST(NAVROTest, GivesUpAfterMoreThanThreeSecondsWithTheDeviceDestroyed)
+{
     Probe probe;
     std::unique_ptr<navro::Device> device = std::make_unique<FakeDevice>(probe, std::vector<std::uint32_t>{4});
     const auto start = std::chrono::steady_clock::now();
@@ -101,7 +107,8 @@ TEST(NAVROTest, GivesUpAfterMoreThanThreeSecondsWithTheDeviceDestroyed) {
     EXPECT_EQ(probe.reads, std::vector<unsigned int>(std::size_t(probe.refreshes), 0x22));
 }
 
-TEST(NAVROTest, DeviceExceptionsPassThroughWithTheDeviceDestroyed) {
+TEST(NAVROTest, DeviceExceptionsPassThroughWithTheDeviceDestroyed)
+{
     for (const int throw_at : {1, 2}) {  // while polling, and at the identity refresh
         SCOPED_TRACE(throw_at);
         Probe probe;

@@ -21,13 +21,15 @@ using Names = std::vector<std::string>;
 
 class OkDeviceTest : public simtest::CleanSimulator {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         CleanSimulator::TearDown();
         EXPECT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
     }
 
     // The FrontPanel object made first since the last reset.
-    static int first_object() {
+    static int first_object()
+    {
         const auto log = calls();
         return log.empty() ? 0 : log.front().object;
     }
@@ -36,7 +38,8 @@ protected:
     const std::string bit = dir.write("design.bit", "bits").string();
 };
 
-TEST_F(OkDeviceTest, ListsModel43SerialsInOrderWithoutOpeningAny) {
+TEST_F(OkDeviceTest, ListsModel43SerialsInOrderWithoutOpeningAny)
+{
     const struct {
         const char* scenario;
         Names serials;
@@ -61,7 +64,8 @@ TEST_F(OkDeviceTest, ListsModel43SerialsInOrderWithoutOpeningAny) {
     }
 }
 
-TEST_F(OkDeviceTest, OneUnitSeesTheWholeCallSequence) {
+TEST_F(OkDeviceTest, OneUnitSeesTheWholeCallSequence)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1", "mcu_busy_ms": 60}]})");
     {
         navro::NAVRO unit(std::make_unique<OkDevice>(bit, "A1"));
@@ -80,12 +84,13 @@ TEST_F(OkDeviceTest, OneUnitSeesTheWholeCallSequence) {
     }
     EXPECT_GE(polls.size(), 4u);
     const Names tail(log.end() - 5, log.end());
-    EXPECT_EQ(tail, (Names{"okFrontPanel_UpdateWireOuts()", "okFrontPanel_GetWireOutValue(0x32)",
-                           "okFrontPanel_GetWireOutValue(0x31)", "okFrontPanel_ResetFPGA()",
-                           "okFrontPanel_Destruct()"}));
+    EXPECT_EQ(tail,
+              (Names{"okFrontPanel_UpdateWireOuts()", "okFrontPanel_GetWireOutValue(0x32)",
+                     "okFrontPanel_GetWireOutValue(0x31)", "okFrontPanel_ResetFPGA()", "okFrontPanel_Destruct()"}));
 }
 
-TEST_F(OkDeviceTest, ConstructionFailuresCloseTheModuleWithoutAReset) {
+TEST_F(OkDeviceTest, ConstructionFailuresCloseTheModuleWithoutAReset)
+{
     Scenario scenario(R"({"modules": [{"serial": "OFF", "opens": false}, {"serial": "REJECTS", "configure_result": -7},
                                       {"serial": "NOHOST", "frontpanel_enabled": false}, {"serial": "A1"}]})");
     const std::string missing = (dir.path() / "missing.bit").string();
@@ -122,7 +127,8 @@ TEST_F(OkDeviceTest, ConstructionFailuresCloseTheModuleWithoutAReset) {
     }
 }
 
-TEST_F(OkDeviceTest, EmptySerialOpensTheFirstModel43Module) {
+TEST_F(OkDeviceTest, EmptySerialOpensTheFirstModel43Module)
+{
     Scenario scenario(R"({"modules": [{"serial": "X9", "model": 7}, {"serial": "A1"}, {"serial": "B2"}]})");
     {
         OkDevice device(bit, "");
@@ -134,7 +140,8 @@ TEST_F(OkDeviceTest, EmptySerialOpensTheFirstModel43Module) {
               1);
 }
 
-TEST_F(OkDeviceTest, EmptySerialWithoutModel43ModuleFindsNoDevice) {
+TEST_F(OkDeviceTest, EmptySerialWithoutModel43ModuleFindsNoDevice)
+{
     for (const char* s : {R"({"modules": [{"serial": "X9", "model": 7}]})", R"({"modules": []})",
                           R"({"device_count": -2, "modules": [{"serial": "A1"}]})"}) {
         SCOPED_TRACE(s);
@@ -152,7 +159,8 @@ TEST_F(OkDeviceTest, EmptySerialWithoutModel43ModuleFindsNoDevice) {
     }
 }
 
-TEST_F(OkDeviceTest, SerialOfAnotherModelIsOpenedAndResetBeforeClosing) {
+TEST_F(OkDeviceTest, SerialOfAnotherModelIsOpenedAndResetBeforeClosing)
+{
     Scenario scenario(R"({"modules": [{"serial": "X9", "model": 7}]})");
     {
         OkDevice device(bit, "X9");
@@ -160,11 +168,12 @@ TEST_F(OkDeviceTest, SerialOfAnotherModelIsOpenedAndResetBeforeClosing) {
     }
     const Names names = calls_of(first_object());
     EXPECT_EQ(names, (Names{"okFrontPanel_Construct", "okFrontPanel_OpenBySerial", "okFrontPanel_ResetFPGA",
-                            "okFrontPanel_ConfigureFPGA", "okFrontPanel_IsFrontPanelEnabled",
-                            "okFrontPanel_ResetFPGA", "okFrontPanel_Destruct"}));
+                            "okFrontPanel_ConfigureFPGA", "okFrontPanel_IsFrontPanelEnabled", "okFrontPanel_ResetFPGA",
+                            "okFrontPanel_Destruct"}));
 }
 
-TEST_F(OkDeviceTest, RegisterOperationsMapOntoFrontPanel) {
+TEST_F(OkDeviceTest, RegisterOperationsMapOntoFrontPanel)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1", "mcu_busy_ms": 150}]})");
     {
         OkDevice device(bit, "A1");
@@ -187,16 +196,17 @@ TEST_F(OkDeviceTest, RegisterOperationsMapOntoFrontPanel) {
     }
     const Names log = calls_of(first_object(), true);
     ASSERT_GE(log.size(), 7u);
-    EXPECT_EQ(Names(log.begin(), log.begin() + 7),
-              (Names{"okFrontPanel_SetWireInValue(0x01,0x12345678,0xFFFFFFFF)",
-                     "okFrontPanel_SetWireInValue(0x01,0x12345678,0xFFFFFFFF)",
-                     "okFrontPanel_SetWireInValue(0x02,0x000000FF,0x000000FF)",
-                     "okFrontPanel_SetWireInValue(0x02,0x0000AB00,0x0000FF00)",
-                     "okFrontPanel_UpdateWireIns(0x01=0x12345678,0x02=0x0000ABFF)",
-                     "okFrontPanel_ActivateTriggerIn(0x40,3)", "okFrontPanel_SetWireInValue(0x20,0x00000001,0xFFFFFFFF)"}));
+    EXPECT_EQ(Names(log.begin(), log.begin() + 7), (Names{"okFrontPanel_SetWireInValue(0x01,0x12345678,0xFFFFFFFF)",
+                                                          "okFrontPanel_SetWireInValue(0x01,0x12345678,0xFFFFFFFF)",
+                                                          "okFrontPanel_SetWireInValue(0x02,0x000000FF,0x000000FF)",
+                                                          "okFrontPanel_SetWireInValue(0x02,0x0000AB00,0x0000FF00)",
+                                                          "okFrontPanel_UpdateWireIns(0x01=0x12345678,0x02=0x0000ABFF)",
+                                                          "okFrontPanel_ActivateTriggerIn(0x40,3)",
+                                                          "okFrontPanel_SetWireInValue(0x20,0x00000001,0xFFFFFFFF)"}));
 }
 
-TEST_F(OkDeviceTest, PipeCallsFollowTheBlockSize) {
+TEST_F(OkDeviceTest, PipeCallsFollowTheBlockSize)
+{
     Scenario scenario(R"({"modules": [{"serial": "A1"}]})");
     const struct {
         std::uint64_t block_size;

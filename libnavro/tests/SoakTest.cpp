@@ -75,9 +75,8 @@ TEST(Soak, ThousandsOfInventoriesLeaveNothingBehind)
         ASSERT_EQ(okFrontPanelSim_DoubleOpenSeen(), 0);
     }
     const long rss_end = resident_kib();
-    std::cout << count << " inventories: resident " << rss_after_warm_up << " KiB after " << warm_up << ", "
-              << rss_end << " KiB at the end; " << threads() << " threads before and after: " << threads_before
-              << std::endl;
+    std::cout << count << " inventories: resident " << rss_after_warm_up << " KiB after " << warm_up << ", " << rss_end
+              << " KiB at the end; " << threads() << " threads before and after: " << threads_before << std::endl;
 
     EXPECT_EQ(threads(), threads_before);
     // The sanitizers keep freed memory in quarantine; their own leak checks stand in for this.

@@ -21,7 +21,8 @@ namespace simtest {
 class CleanSimulator : public testing::Test {
 protected:
     void SetUp() override { okFrontPanelSim_Reset(); }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
         EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
     }
@@ -30,13 +31,15 @@ protected:
 // A private folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
                 ("tessaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(path_);
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -45,7 +48,8 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    std::filesystem::path write(const std::string& name, const std::string& content) const {
+    std::filesystem::path write(const std::string& name, const std::string& content) const
+    {
         const auto file = path_ / name;
         std::ofstream(file, std::ios::binary) << content;
         return file;
@@ -59,7 +63,8 @@ private:
 // rewritten to attach or detach modules: the simulator reads it at every enumeration.
 class Scenario {
 public:
-    explicit Scenario(const std::string& json) : file_(dir_.write("scenario.json", json)) {
+    explicit Scenario(const std::string& json) : file_(dir_.write("scenario.json", json))
+    {
         ::setenv("TESSARO_FRONTPANEL_SIM", file_.c_str(), 1);
     }
     ~Scenario() { ::unsetenv("TESSARO_FRONTPANEL_SIM"); }
@@ -82,7 +87,8 @@ struct Call {
 };
 
 // The simulator's call log since the last okFrontPanelSim_Reset.
-inline std::vector<Call> calls() {
+inline std::vector<Call> calls()
+{
     std::string log(okFrontPanelSim_CallLog(nullptr, 0), '\0');
     okFrontPanelSim_CallLog(log.data(), log.size() + 1);
     std::vector<Call> result;
@@ -95,7 +101,8 @@ inline std::vector<Call> calls() {
 }
 
 // Calls of one FrontPanel object, in order; just the function names unless asked.
-inline std::vector<std::string> calls_of(int object, bool with_arguments = false) {
+inline std::vector<std::string> calls_of(int object, bool with_arguments = false)
+{
     std::vector<std::string> result;
     for (const auto& c : calls()) {
         if (c.object == object) result.push_back(with_arguments ? c.text : c.name());

@@ -6,8 +6,7 @@
 
 namespace tessaro {
 
-CommandBridge::CommandBridge(ResourceFolder resource_folder, InventorySchedule& schedule, Spawn spawn,
-                             ReadBus read_bus)
+CommandBridge::CommandBridge(ResourceFolder resource_folder, InventorySchedule& schedule, Spawn spawn, ReadBus read_bus)
     : resource_folder_(std::move(resource_folder)),
       schedule_(&schedule),
       spawn_(std::move(spawn)),

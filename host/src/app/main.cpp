@@ -9,14 +9,14 @@
 #include "AppConfig.h"
 #include "BusFacts.h"
 #include "CommandBridge.h"
+#include "ErrorLine.h"
 #include "FrontPanelKind.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
-#include "ErrorLine.h"
-#include "ResourceFolder.h"
 #include "Platform.h"
-#include "TaskPool.h"
+#include "ResourceFolder.h"
 #include "Shell.h"
+#include "TaskPool.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ int main()
         if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path);
     }
 
-    const tessaro::CommandBridge bridge(tessaro::program_resource_folder,
-                                        schedule, tessaro::spawn_task, tessaro::current_bus_facts);
+    const tessaro::CommandBridge bridge(tessaro::program_resource_folder, schedule, tessaro::spawn_task,
+                                        tessaro::current_bus_facts);
     tessaro::ShellSetup setup;
     setup.window.label = tessaro::config::window_label;
     setup.window.title = tessaro::config::window_title;

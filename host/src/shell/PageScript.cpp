@@ -96,11 +96,10 @@ constexpr std::string_view script_body = R"js(;
 // Guarded: a page that has not started yet, or that is not ours, has no __TESSARO__.
 std::string call_entry(std::string_view entry, std::string_view argument)
 {
-    const std::string quoted = nlohmann::json(std::string(argument)).dump(-1, ' ', false,
-                                                                        nlohmann::json::error_handler_t::replace);
+    const std::string quoted =
+        nlohmann::json(std::string(argument)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string name(entry);
-    return "window.__TESSARO__ && window.__TESSARO__." + name + " && window.__TESSARO__." + name + "(" + quoted +
-           ");";
+    return "window.__TESSARO__ && window.__TESSARO__." + name + " && window.__TESSARO__." + name + "(" + quoted + ");";
 }
 
 }  // namespace
@@ -115,8 +114,14 @@ std::string page_script(std::string_view available, std::string_view post)
     return script;
 }
 
-std::string settle_script(std::string_view reply_text) { return call_entry("settle", reply_text); }
+std::string settle_script(std::string_view reply_text)
+{
+    return call_entry("settle", reply_text);
+}
 
-std::string raise_script(std::string_view event) { return call_entry("raise", event); }
+std::string raise_script(std::string_view event)
+{
+    return call_entry("raise", event);
+}
 
 }  // namespace tessaro

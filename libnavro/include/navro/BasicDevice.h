@@ -28,8 +28,7 @@ public:
     // block_size 0 or 1: plain pipe transfer; 2 or more: block-throttled.
     virtual std::int64_t write(Address address, std::uint64_t length, const unsigned char* data,
                                std::uint64_t block_size) = 0;
-    virtual std::int64_t read(Address address, std::uint64_t length, unsigned char* data,
-                              std::uint64_t block_size) = 0;
+    virtual std::int64_t read(Address address, std::uint64_t length, unsigned char* data, std::uint64_t block_size) = 0;
 
 protected:
     BasicDevice() = default;

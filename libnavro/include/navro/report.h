@@ -12,12 +12,17 @@ namespace navro {
 enum class Step { open, fpga_load, host_interface, mcu_wait };
 
 // "open", "fpga_load", "host_interface", "mcu_wait".
-inline const char* step_name(Step step) {
+inline const char* step_name(Step step)
+{
     switch (step) {
-    case Step::open: return "open";
-    case Step::fpga_load: return "fpga_load";
-    case Step::host_interface: return "host_interface";
-    case Step::mcu_wait: return "mcu_wait";
+        case Step::open:
+            return "open";
+        case Step::fpga_load:
+            return "fpga_load";
+        case Step::host_interface:
+            return "host_interface";
+        case Step::mcu_wait:
+            return "mcu_wait";
     }
     return "open";
 }
@@ -43,8 +48,8 @@ struct OtherModule {
 // then why each placeholder is one, and which modules were left alone.
 struct InventoryReport {
     std::vector<NAVROInfo> records;
-    std::vector<Failure> failures;     // in enumeration order
-    std::vector<OtherModule> others;   // in enumeration order
+    std::vector<Failure> failures;    // in enumeration order
+    std::vector<OtherModule> others;  // in enumeration order
 
     bool operator==(const InventoryReport&) const = default;
 };

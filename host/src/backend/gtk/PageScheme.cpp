@@ -10,11 +10,11 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
 {
     const auto& server = *static_cast<const PageFileServer*>(data);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    ServedPageFile served = server(webkit_uri_scheme_request_get_uri(request),
-                                   path ? std::optional<std::string_view>(path) : std::nullopt);
+    ServedPageFile served =
+        server(webkit_uri_scheme_request_get_uri(request), path ? std::optional<std::string_view>(path) : std::nullopt);
     if (served.error) {
-        GError* error = g_error_new_literal(G_IO_ERROR, served.status == 404 ? G_IO_ERROR_NOT_FOUND : G_IO_ERROR_INVALID_DATA,
-                                            served.error->c_str());
+        GError* error = g_error_new_literal(
+            G_IO_ERROR, served.status == 404 ? G_IO_ERROR_NOT_FOUND : G_IO_ERROR_INVALID_DATA, served.error->c_str());
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
@@ -22,8 +22,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
 
     const auto size = static_cast<gint64>(served.bytes.size());
     auto* held = new std::string(std::move(served.bytes));
-    GBytes* body = g_bytes_new_with_free_func(held->data(), held->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); }, held);
+    GBytes* body = g_bytes_new_with_free_func(
+        held->data(), held->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, held);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_content_type(response, served.content_type.c_str());

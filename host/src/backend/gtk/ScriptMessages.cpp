@@ -58,16 +58,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 void install_page_script(WebKitUserContentManager* manager, WebKitWebView* view, const std::string& script,
                          MessageReceiver receive)
 {
-    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                                           nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
 
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, "tessaro", nullptr);
-    g_signal_connect_data(manager, "script-message-with-reply-received::tessaro", G_CALLBACK(on_message),
-                          new Channel{view, std::move(receive)},
-                          [](gpointer p, GClosure*) { delete static_cast<Channel*>(p); }, GConnectFlags{});
+    g_signal_connect_data(
+        manager, "script-message-with-reply-received::tessaro", G_CALLBACK(on_message),
+        new Channel{view, std::move(receive)}, [](gpointer p, GClosure*) { delete static_cast<Channel*>(p); },
+        GConnectFlags{});
 }
 
 }  // namespace tessaro::gtk

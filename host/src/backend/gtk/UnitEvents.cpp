@@ -10,7 +10,10 @@ namespace tessaro::gtk {
 
 namespace {
 
-std::string_view text(const char* value) { return value != nullptr ? value : ""; }
+std::string_view text(const char* value)
+{
+    return value != nullptr ? value : "";
+}
 
 std::string path_of(GFile* file)
 {
@@ -92,8 +95,8 @@ void UnitEvents::event()
 void UnitEvents::arm(Burst::Clock::time_point due)
 {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Burst::Clock::now());
-    timer_ = g_timeout_add(static_cast<guint>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)), on_quiet,
-                           this);
+    timer_ =
+        g_timeout_add(static_cast<guint>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)), on_quiet, this);
 }
 
 gboolean UnitEvents::on_quiet(gpointer self)

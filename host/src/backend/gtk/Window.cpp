@@ -23,7 +23,8 @@ namespace {
 // The window stays on the page origin: other navigations and new windows are refused.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
 {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
     }
     WebKitNavigationAction* action =
@@ -106,10 +107,10 @@ public:
 
         if (options.test_automation) {
             webkit_web_context_set_automation_allowed(context_, TRUE);
-            g_signal_connect_data(context_, "automation-started", G_CALLBACK(on_automation_started),
-                                  new Automation{view_, options.product_name, options.version},
-                                  [](gpointer p, GClosure*) { delete static_cast<Automation*>(p); },
-                                  GConnectFlags{});
+            g_signal_connect_data(
+                context_, "automation-started", G_CALLBACK(on_automation_started),
+                new Automation{view_, options.product_name, options.version},
+                [](gpointer p, GClosure*) { delete static_cast<Automation*>(p); }, GConnectFlags{});
         }
 
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -185,6 +186,9 @@ private:
 
 namespace tessaro {
 
-std::unique_ptr<Backend> make_backend() { return std::make_unique<gtk::GtkBackend>(); }
+std::unique_ptr<Backend> make_backend()
+{
+    return std::make_unique<gtk::GtkBackend>();
+}
 
 }  // namespace tessaro
