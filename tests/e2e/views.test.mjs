@@ -32,6 +32,15 @@ const bareRow = ['NAVRO Tivra', '0', ['', '/', '1024'], ['', '/', '128']];
 // Views seen until the panel settled; a page still starting shows nothing at first.
 const viewsAfterStart = (watched) => watched.views.filter((view, index) => index > 0 || view !== 'blank');
 
+// The first views after start: the loading view, then `outcome`. When the inventory begun at
+// start-up answers the page's first request within a few milliseconds (it holds its enumeration
+// for that request, and units that fail at once take no time), the loading view can come and go
+// between two looks; the refreshes, which wait for their own inventory, see it every time.
+function assertStartsWith(watched, outcome) {
+  const views = viewsAfterStart(watched).join();
+  assert.ok(views === `loading,${outcome}` || views === outcome, JSON.stringify(watched.seen));
+}
+
 // Presses "Refresh device list", checks that the loading view replaces the panel at once,
 // and waits for the outcome.
 async function refresh(session, { screenshot } = {}) {
@@ -119,7 +128,7 @@ describe('attaching and detaching units between refreshes', () => {
 
   test('no units attached: the no-unit view with its refresh button', async () => {
     const watched = await watchPanel(session, settled);
-    assert.deepEqual(viewsAfterStart(watched), ['loading', 'none'], JSON.stringify(watched.seen));
+    assertStartsWith(watched, 'none');
     assert.deepEqual(watched.panel, { view: 'none', text: NO_UNIT_TEXT, buttons: REFRESH });
     await saveScreenshot(session, 'no-unit-view');
   });
@@ -162,7 +171,7 @@ describe('units that do not come up', () => {
 
   test('every unit failing gives the no-unit view', async () => {
     const watched = await watchPanel(session, settled);
-    assert.deepEqual(viewsAfterStart(watched), ['loading', 'none'], JSON.stringify(watched.seen));
+    assertStartsWith(watched, 'none');
     assert.deepEqual(watched.panel, { view: 'none', text: NO_UNIT_TEXT, buttons: REFRESH });
   });
 
@@ -202,7 +211,7 @@ describe('the FPGA file', () => {
 
   test('missing: every unit fails and the no-unit view shows; once in place, a refresh lists them', async () => {
     const watched = await watchPanel(session, settled);
-    assert.deepEqual(viewsAfterStart(watched), ['loading', 'none'], JSON.stringify(watched.seen));
+    assertStartsWith(watched, 'none');
 
     copyFileSync(join(dirname(binary), 'resources', 'dalo7310a75.bit'), join(resources, 'dalo7310a75.bit'));
     const { panel } = await refresh(session);
