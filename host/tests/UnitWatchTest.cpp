@@ -45,7 +45,7 @@ TEST(UnitWatch, OnlyEventsOnTheScenarioFileCount)
 
 TEST(UnitWatch, ABurstEndsOnceAfterTheQuietTime)
 {
-    Burst burst(400ms);
+    Burst burst(400ms, 10s);
     const Burst::Clock::time_point start{};
     EXPECT_FALSE(burst.take_if_over(start));
     EXPECT_EQ(burst.due(), std::nullopt);
@@ -59,6 +59,25 @@ TEST(UnitWatch, ABurstEndsOnceAfterTheQuietTime)
 
     burst.note(start + 2s);  // the next burst
     EXPECT_TRUE(burst.take_if_over(start + 3s));
+}
+
+TEST(UnitWatch, EventsThatNeverStopStillEndTheBurstWithinTheMaximumLatency)
+{
+    Burst burst(400ms, 2s);
+    const Burst::Clock::time_point start{};
+    // An event every 300 ms, for ever: the quiet time alone would never come.
+    auto now = start;
+    for (; now < start + 2s; now += 300ms) {
+        EXPECT_LE(burst.note(now), start + 2s);
+        EXPECT_FALSE(burst.take_if_over(now)) << (now - start).count();
+    }
+    EXPECT_TRUE(burst.take_if_over(start + 2s));
+    // The events going on open the next burst, with its own 2 s from its first event.
+    const auto next = start + 2100ms;
+    EXPECT_EQ(burst.note(next), next + 400ms);
+    EXPECT_EQ(burst.note(next + 1900ms), next + 2s);
+    EXPECT_FALSE(burst.take_if_over(next + 1999ms));
+    EXPECT_TRUE(burst.take_if_over(next + 2s));
 }
 
 }  // namespace

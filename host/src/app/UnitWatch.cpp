@@ -1,5 +1,6 @@
 #include "UnitWatch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -37,7 +38,8 @@ bool touches_file(std::string_view event_path, std::string_view other_path, std:
 
 Burst::Clock::time_point Burst::note(Clock::time_point now)
 {
-    due_ = now + quiet_;
+    if (!first_) first_ = now;
+    due_ = std::min(now + quiet_, *first_ + max_latency_);
     return *due_;
 }
 
@@ -45,6 +47,7 @@ bool Burst::take_if_over(Clock::time_point now)
 {
     if (!due_ || now < *due_) return false;
     due_.reset();
+    first_.reset();
     return true;
 }
 

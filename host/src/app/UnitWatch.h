@@ -18,6 +18,11 @@ inline constexpr std::uint16_t frontpanel_usb_vendor = 0x151f;
 // seen within one plug-in or one save, yet short enough that the list follows the hand.
 inline constexpr std::chrono::milliseconds unit_change_quiet{400};
 
+// Events that never leave 400 ms of quiet (a module that keeps re-enumerating, a file rewritten
+// in a loop) must not hold the list back for ever: a burst ends at the latest this long after
+// its first event.
+inline constexpr std::chrono::milliseconds unit_change_max_latency{2000};
+
 // The vendor id of a USB device from what the platform tells about it: udev's ID_VENDOR_ID,
 // the kernel's PRODUCT ("151f/24/100", still present on removal) or the sysfs idVendor
 // attribute, taken in that order, each hexadecimal text. nullopt when none reads as one.
@@ -29,12 +34,16 @@ std::optional<std::uint16_t> usb_vendor(std::string_view id_vendor_id, std::stri
 bool touches_file(std::string_view event_path, std::string_view other_path, std::string_view scenario_path);
 
 // Coalesces events: after the first event of a burst, the notification is due once no
-// event has come for the quiet time.
+// event has come for the quiet time, or once the maximum latency has passed since that first
+// event, whichever comes first.
 class Burst {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit Burst(std::chrono::milliseconds quiet) : quiet_(quiet) {}
+    Burst(std::chrono::milliseconds quiet, std::chrono::milliseconds max_latency)
+        : quiet_(quiet), max_latency_(max_latency)
+    {
+    }
 
     // Notes an event; returns when the burst will be over if nothing else comes.
     Clock::time_point note(Clock::time_point now);
@@ -47,6 +56,8 @@ public:
 
 private:
     std::chrono::milliseconds quiet_;
+    std::chrono::milliseconds max_latency_;
+    std::optional<Clock::time_point> first_;
     std::optional<Clock::time_point> due_;
 };
 

@@ -25,7 +25,7 @@ std::string path_of(GFile* file)
 }  // namespace
 
 UnitEvents::UnitEvents(std::string scenario_file, std::chrono::milliseconds quiet, std::function<void()> notify)
-    : notify_(std::move(notify)), burst_(quiet)
+    : notify_(std::move(notify)), burst_(quiet, unit_change_max_latency)
 {
     // Whole USB devices only: a module's interfaces come with their own events.
     const char* const subsystems[] = {"usb/usb_device", nullptr};
