@@ -8,6 +8,7 @@ extern "C" {
 
 OK_API int okFrontPanelSim_Identify(void);
 OK_API int okFrontPanelSim_UsbAccess(int* accessible, int size);
+OK_API int okFrontPanelSim_UsbSerial(int index, char* serial);
 
 int okFrontPanelSim_Identify(void)
 {
@@ -17,6 +18,11 @@ int okFrontPanelSim_Identify(void)
 int okFrontPanelSim_UsbAccess(int* accessible, int size)
 {
     return fpsim::Simulator::instance().usb_access(accessible, size);
+}
+
+int okFrontPanelSim_UsbSerial(int index, char* serial)
+{
+    return fpsim::Simulator::instance().usb_serial(index, serial);
 }
 
 }  // extern "C"
