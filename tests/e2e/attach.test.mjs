@@ -57,3 +57,25 @@ describe('units attached and detached while the program runs', () => {
     assert.equal((await readPanel(session)).view, 'none');
   });
 });
+
+describe('with a call recorder preloaded ahead of FrontPanel', () => {
+  // Such a library answers FrontPanel's calls before the library in the resources folder does;
+  // the program must still see that it runs on the simulator, show the badge and follow the file.
+  const recorder = process.env.TESSARO_CALL_RECORDER;
+  const program = programSession({ modules: [], start: false });
+  let session;
+
+  before(async () => {
+    if (!recorder) return;
+    // AddressSanitizer's runtime would otherwise insist on coming first.
+    const asan = [process.env.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':');
+    session = program.session = await program.start({ LD_PRELOAD: recorder, ASAN_OPTIONS: asan });
+    await watchPanel(session, settled);
+  });
+
+  test('the badge shows, and a unit plugged in appears without a click', { skip: !recorder && 'no call recorder built (not the simulator)' }, async () => {
+    assert.deepEqual(await session.execute(BADGE), { text: 'Simulated units', shown: true });
+    program.scenario.write([brisa]);
+    await settlesOn(session, [brisaRow]);
+  });
+});
