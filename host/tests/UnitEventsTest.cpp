@@ -99,6 +99,21 @@ TEST_F(UnitEventsTest, AModuleEnumeratingInStepsNotifiesOnce)
     expect_notifications(1);
 }
 
+TEST_F(UnitEventsTest, EventsThatNeverPauseStillNotifyWithinTheMaximumLatency)
+{
+    tessaro::gtk::UnitEvents events("", quiet, [this] { ++notifications; });
+    const std::string module = plug("1-5", "151f");
+    // A module re-enumerating every 40 ms, well inside the quiet time, for longer than the
+    // maximum latency: the page hears of it while it goes on, not only once it stops.
+    const auto end = Clock::now() + tessaro::unit_change_max_latency + 1s;
+    while (Clock::now() < end) {
+        umockdev_testbed_uevent(bed, module.c_str(), "remove");
+        umockdev_testbed_uevent(bed, module.c_str(), "add");
+        run_loop(40ms);
+    }
+    EXPECT_GE(notifications, 1);
+}
+
 TEST_F(UnitEventsTest, ScenarioFileChangesNotifyOncePerSave)
 {
     gchar* made = g_dir_make_tmp("tessaro-units-XXXXXX", nullptr);
