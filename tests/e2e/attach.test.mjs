@@ -1,7 +1,7 @@
 // Units that come and go by themselves: the simulator's scenario file is edited while the
 // program runs, and the list follows without a click.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { before, describe, test } from 'node:test';
 
 import { readPanel, saveScreenshot, settled, watchPanel } from './page.mjs';
@@ -55,6 +55,13 @@ describe('units attached and detached while the program runs', () => {
     scenario.write([]);
     await settlesOn(session, []);
     assert.equal((await readPanel(session)).view, 'none');
+  });
+
+  test('the scenario\'s folder removed and made again: the unit in it appears without a click', async () => {
+    rmSync(program.folder, { recursive: true });
+    mkdirSync(program.folder);
+    scenario.write([tivra]);
+    await settlesOn(session, [tivraRow]);
   });
 });
 
