@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include "okFrontPanel.h"
-
 namespace tessaro {
 
 namespace {
@@ -30,11 +28,8 @@ bool is_simulator_library(void* handle)
 
 bool frontpanel_is_simulator(const std::optional<std::filesystem::path>& resources)
 {
-    // Referring to a call every FrontPanel has keeps the library linked into whatever uses this.
-    // Its address is not asked for: a library preloaded ahead of FrontPanel answers it first.
-    static void* const linked [[maybe_unused]] = reinterpret_cast<void*>(&okFrontPanel_Construct);
-
-    // The loader matches a path by the file it names, whatever the path was spelled like.
+    // Not the library that answers okFrontPanel_Construct: one preloaded ahead of FrontPanel
+    // answers it first. The loader matches a path by the file it names, however it is spelled.
     void* handle = nullptr;
     if (resources) handle = loaded_library((*resources / frontpanel_file_name).c_str());
     if (handle == nullptr) handle = loaded_library(frontpanel_file_name);
