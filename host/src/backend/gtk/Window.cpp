@@ -13,6 +13,7 @@
 #include "MainThread.h"
 #include "PageOrigin.h"
 #include "PageScheme.h"
+#include "PageZoom.h"
 #include "ScriptMessages.h"
 #include "UnitEvents.h"
 
@@ -121,6 +122,7 @@ public:
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
         gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        add_page_zoom_keys(GTK_WINDOW(window_), view_);
         return std::nullopt;
     }
 
