@@ -38,7 +38,7 @@ async function pageWith(units, diagnostics) {
 
 const section = () => screen.queryByRole('region', { name: 'Attached modules that are not listed' });
 const lines = () => [...(section()?.querySelectorAll('.problem') ?? [])].map((p) => p.textContent.replace(/\s+/g, ' ').trim());
-const details = () => [...(section()?.querySelectorAll('details li') ?? [])].map((li) => li.textContent.trim());
+const details = () => [...(section()?.querySelectorAll('li') ?? [])].map((li) => li.textContent.trim());
 
 describe('diagnostics below the panel', () => {
   it('asks after each finished device_list, failed ones included, never while one is outstanding', async () => {
@@ -170,9 +170,30 @@ describe('diagnostics below the panel', () => {
     expect(section()).not.toBeNull();
     expect(section().closest('[aria-live="polite"]')).not.toBeNull();
     expect(lines()).toEqual(expectedLines);
-    const disclosure = within(section()).queryByText('Details')?.closest('details');
-    expect(disclosure?.open).toBe(expectedDetails.length > 0 ? false : undefined);
+    const disclosure = within(section()).queryByRole('button', { name: 'Details' });
+    expect(disclosure?.getAttribute('aria-expanded')).toBe(expectedDetails.length > 0 ? 'false' : undefined);
     expect(details()).toEqual(expectedDetails);
+  });
+
+  it('"Details" is a button that opens and closes the panel it controls, closed again when the details come back', async () => {
+    const failing = { ok: report({ failures: [failure('1740000MCU', 'mcu_wait', 'MCU is not idle')] }) };
+    await pageWith([BRISA], failing);
+    const button = () => within(section()).getByRole('button', { name: 'Details' });
+    const panel = () => document.getElementById(button().getAttribute('aria-controls'));
+    expect(panel().tagName).toBe('UL');
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['false', true]);
+    await fireEvent.click(button());
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['true', false]);
+    await fireEvent.click(button());
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['false', true]);
+
+    await fireEvent.click(button());
+    for (const outcome of [{ ok: report() }, failing]) {
+      await fireEvent.click(screen.getByRole('button', { name: 'Refresh device list' }));
+      await fake.host.answer('device_list', { ok: [BRISA] });
+      await fake.host.answer('device_diagnostics', outcome);
+    }
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['false', true]);
   });
 
   it('the udev rule is shown as a command to copy, and goes once the device opens', async () => {
