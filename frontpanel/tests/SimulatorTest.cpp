@@ -109,6 +109,9 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing)
         {R"({"modules": [{"wire_outs": {"0x31": "0x100000000"}}]})", "modules[0].wire_outs.0x31"},
         {R"({"modules": [{"wire_outs": {"0x31": -1}}]})", "modules[0].wire_outs.0x31"},
         {R"({"modules": [{"wire_outs": {"0x10": 1}}]})", "not a wire-out address"},
+        // The library returns its own codes only: from ok_NoError down to ok_InvalidParameter.
+        {R"({"modules": [{"configure_result": -21}]})", "modules[0].configure_result: not a FrontPanel error code"},
+        {R"({"modules": [{"configure_result": 1}]})", "modules[0].configure_result"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
