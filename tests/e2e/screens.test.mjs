@@ -28,10 +28,12 @@ const MAX_CHANGED = 300;
 const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
 const tivra = { serial: '2040000ABC', wire_outs: { '0x31': '0x20080200', '0x32': '0xBEEF' } };
 
-// Bootstrap's colour transitions run out, and the spinner stands still at its start.
+// Bootstrap's colour transitions run out, and the spinner stands still at its start. The line
+// naming the FrontPanel library is hidden in place: its path is wherever the build folder is.
 async function still(session) {
   await session.command('POST', '/execute/async', {
     script: `const done = arguments[arguments.length - 1];
+      for (const line of document.querySelectorAll('.frontpanel_library')) line.style.visibility = 'hidden';
       const running = document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity);
       for (const spin of document.getAnimations().filter((a) => !running.includes(a))) {
         spin.pause();

@@ -93,28 +93,28 @@ describe('diagnostics below the panel', () => {
       name: 'the FPGA file missing',
       units: [placeholder('A1'), placeholder('B2')],
       report: report({
-        failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -9'), failure('B2', 'fpga_load', 'FPGA configuration failed with error : -9')],
+        failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -7'), failure('B2', 'fpga_load', 'FPGA configuration failed with error : -7')],
         file: { ...FILE, state: 'missing' }
       }),
       lines: ['The FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources; reinstall the program.'],
       details: [
-        'Module A1: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -9). Reinstall the program.',
-        'Module B2: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -9). Reinstall the program.'
+        'Module A1: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -7). Reinstall the program.',
+        'Module B2: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -7). Reinstall the program.'
       ]
     },
     {
       name: 'the FPGA file empty',
       units: [placeholder('A1')],
-      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -10')], file: { ...FILE, state: 'empty' } }),
+      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -6')], file: { ...FILE, state: 'empty' } }),
       lines: ['The FPGA file dalo7310a75.bit in /usr/lib/fenwir-tessaro/resources is empty; reinstall the program.'],
-      details: ['Module A1: the FPGA file dalo7310a75.bit in /usr/lib/fenwir-tessaro/resources is empty (FPGA configuration failed with error : -10). Reinstall the program.']
+      details: ['Module A1: the FPGA file dalo7310a75.bit in /usr/lib/fenwir-tessaro/resources is empty (FPGA configuration failed with error : -6). Reinstall the program.']
     },
     {
       name: 'the FPGA load rejected',
       units: [placeholder('A1')],
-      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -7')] }),
+      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -3')] }),
       lines: ['1 module rejected the FPGA file; power-cycle the unit.'],
-      details: ['Module A1: rejected the FPGA file (FPGA configuration failed with error : -7). Power-cycle the unit, then refresh; if it persists, reinstall the program.']
+      details: ['Module A1: rejected the FPGA file (FPGA configuration failed with error : -3). Power-cycle the unit, then refresh; if it persists, reinstall the program.']
     },
     {
       name: 'no host interface',
