@@ -86,6 +86,8 @@ ModuleSpec parse_module(const json& entry, std::size_t index)
             m.accessible = boolean(value, at);
         } else if (key == "configure_result") {
             m.configure_result = integer(value, at);
+            // One of FrontPanel's codes, from ok_InvalidParameter (-20) to ok_NoError.
+            if (m.configure_result < -20 || m.configure_result > 0) fault(at, "not a FrontPanel error code");
         } else if (key == "frontpanel_enabled") {
             m.frontpanel_enabled = boolean(value, at);
         } else if (key == "open_ms") {

@@ -7,13 +7,10 @@
 #include <fstream>
 #include <thread>
 
-#include "okFrontPanelSim.h"
-
 namespace fpsim {
 namespace {
 
 constexpr unsigned int mcu_status_address = 0x22;
-constexpr int no_error = ok_NoError;
 
 std::string hex(std::uint32_t value, int width = 2)
 {
@@ -87,20 +84,20 @@ int Simulator::device_count(Handle h)
     Scenario scenario = load_scenario();
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     log(*o, "okFrontPanel_GetDeviceCount()");
     o->listed = std::move(scenario.modules);
     return scenario.device_count.value_or(static_cast<int>(o->listed.size()));
 }
 
-int Simulator::device_list_model(Handle h, int index)
+ok_BoardModel Simulator::device_list_model(Handle h, int index)
 {
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return 0;
+    if (o == nullptr) return ok_brdUnknown;
     log(*o, "okFrontPanel_GetDeviceListModel(" + std::to_string(index) + ")");
-    if (index < 0 || static_cast<std::size_t>(index) >= o->listed.size()) return 0;
-    return o->listed[static_cast<std::size_t>(index)].model;
+    if (index < 0 || static_cast<std::size_t>(index) >= o->listed.size()) return ok_brdUnknown;
+    return static_cast<ok_BoardModel>(o->listed[static_cast<std::size_t>(index)].model);
 }
 
 void Simulator::device_list_serial(Handle h, int index, char* buffer)
@@ -118,7 +115,7 @@ void Simulator::device_list_serial(Handle h, int index, char* buffer)
     buffer[n] = '\0';
 }
 
-int Simulator::open_by_serial(Handle h, const char* serial)
+ok_ErrorCode Simulator::open_by_serial(Handle h, const char* serial)
 {
     const std::string wanted = serial == nullptr ? "" : serial;
     // Units can come and go between enumerations; look at what is attached now.
@@ -129,10 +126,10 @@ int Simulator::open_by_serial(Handle h, const char* serial)
 
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     log(*o, "okFrontPanel_OpenBySerial(" + wanted + ")");
     close(*o);
-    if (attached == scenario.modules.end() || !attached->opens || !attached->accessible) return okSim_Failed;
+    if (attached == scenario.modules.end() || !attached->opens || !attached->accessible) return ok_Failed;
 
     for (const auto& [other_handle, other] : objects_) {
         if (other.get() != o && other->module && other->module->serial == wanted) double_open_seen_ = true;
@@ -146,25 +143,25 @@ int Simulator::open_by_serial(Handle h, const char* serial)
     return ok_NoError;
 }
 
-int Simulator::reset_fpga(Handle h)
+ok_ErrorCode Simulator::reset_fpga(Handle h)
 {
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     log(*o, "okFrontPanel_ResetFPGA()");
-    return o->module ? no_error : okSim_DeviceNotOpen;
+    return o->module ? ok_NoError : ok_DeviceNotOpen;
 }
 
-int Simulator::configure_fpga(Handle h, const char* path)
+ok_ErrorCode Simulator::configure_fpga(Handle h, const char* path)
 {
     const std::string file = path == nullptr ? "" : path;
     int delay = 0;
     {
         std::lock_guard lock(mutex_);
         Object* o = find(h);
-        if (o == nullptr) return okSim_InvalidHandle;
+        if (o == nullptr) return ok_InvalidParameter;
         log(*o, "okFrontPanel_ConfigureFPGA(" + file + ")");
-        if (!o->module) return okSim_DeviceNotOpen;
+        if (!o->module) return ok_DeviceNotOpen;
         o->loaded = false;
         delay = o->module->configure_ms;
     }
@@ -178,11 +175,11 @@ int Simulator::configure_fpga(Handle h, const char* path)
 
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
-    if (!o->module) return okSim_DeviceNotOpen;
-    if (!exists || !readable) return okSim_FileError;
-    if (!usable) return okSim_InvalidBitstream;
-    if (o->module->configure_result != ok_NoError) return o->module->configure_result;
+    if (o == nullptr) return ok_InvalidParameter;
+    if (!o->module) return ok_DeviceNotOpen;
+    if (!exists || !readable) return ok_FileError;
+    if (!usable) return ok_InvalidBitstream;
+    if (o->module->configure_result != ok_NoError) return static_cast<ok_ErrorCode>(o->module->configure_result);
     o->loaded = true;
     o->loaded_at = Clock::now();
     return ok_NoError;
@@ -197,25 +194,25 @@ int Simulator::is_frontpanel_enabled(Handle h)
     return o->module && o->loaded && o->module->frontpanel_enabled ? 1 : 0;
 }
 
-int Simulator::set_wire_in(Handle h, int address, std::uint32_t value, std::uint32_t mask)
+ok_ErrorCode Simulator::set_wire_in(Handle h, int address, std::uint32_t value, std::uint32_t mask)
 {
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     log(*o, "okFrontPanel_SetWireInValue(" + hex(static_cast<std::uint32_t>(address)) + "," + hex(value, 8) + "," +
                 hex(mask, 8) + ")");
-    if (!o->module) return okSim_DeviceNotOpen;
-    if (!in_range(address, 0x00, 0x1F)) return okSim_InvalidEndpoint;
+    if (!o->module) return ok_DeviceNotOpen;
+    if (!in_range(address, 0x00, 0x1F)) return ok_InvalidEndpoint;
     auto& staged = o->wire_ins[static_cast<std::size_t>(address)];
     staged = (staged & ~mask) | (value & mask);
     return ok_NoError;
 }
 
-int Simulator::update_wire_ins(Handle h)
+ok_ErrorCode Simulator::update_wire_ins(Handle h)
 {
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     // The log shows what one transfer delivers: every non-zero wire-in.
     std::string delivered;
     for (std::size_t a = 0; a < o->wire_ins.size(); ++a) {
@@ -224,17 +221,17 @@ int Simulator::update_wire_ins(Handle h)
         delivered += hex(static_cast<std::uint32_t>(a)) + "=" + hex(o->wire_ins[a], 8);
     }
     log(*o, "okFrontPanel_UpdateWireIns(" + delivered + ")");
-    return o->module ? no_error : okSim_DeviceNotOpen;
+    return o->module ? ok_NoError : ok_DeviceNotOpen;
 }
 
-int Simulator::update_wire_outs(Handle h)
+ok_ErrorCode Simulator::update_wire_outs(Handle h)
 {
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     log(*o, "okFrontPanel_UpdateWireOuts()");
-    if (!o->module) return okSim_DeviceNotOpen;
-    if (!o->loaded) return okSim_Failed;  // no design to answer
+    if (!o->module) return ok_DeviceNotOpen;
+    if (!o->loaded) return ok_Failed;  // no design to answer
     o->wire_outs.fill(0);
     for (const auto& [address, value] : o->module->wire_outs) o->wire_outs[address - 0x20] = value;
     const int busy_ms = o->module->mcu_busy_ms;
@@ -253,16 +250,16 @@ std::uint32_t Simulator::wire_out(Handle h, int address)
     return o->wire_outs[static_cast<std::size_t>(address - 0x20)];
 }
 
-int Simulator::activate_trigger_in(Handle h, int address, int bit)
+ok_ErrorCode Simulator::activate_trigger_in(Handle h, int address, int bit)
 {
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     log(*o,
         "okFrontPanel_ActivateTriggerIn(" + hex(static_cast<std::uint32_t>(address)) + "," + std::to_string(bit) + ")");
-    if (!o->module) return okSim_DeviceNotOpen;
-    if (!in_range(address, 0x40, 0x5F)) return okSim_InvalidEndpoint;
-    if (bit < 0 || bit > 31) return okSim_InvalidParameter;
+    if (!o->module) return ok_DeviceNotOpen;
+    if (!in_range(address, 0x40, 0x5F)) return ok_InvalidEndpoint;
+    if (bit < 0 || bit > 31) return ok_InvalidParameter;
     return ok_NoError;
 }
 
@@ -271,17 +268,17 @@ long Simulator::pipe(Handle h, bool in, int address, std::optional<int> block_si
 {
     std::lock_guard lock(mutex_);
     Object* o = find(h);
-    if (o == nullptr) return okSim_InvalidHandle;
+    if (o == nullptr) return ok_InvalidParameter;
     std::string call = in ? (block_size ? "okFrontPanel_WriteToBlockPipeIn(" : "okFrontPanel_WriteToPipeIn(")
                           : (block_size ? "okFrontPanel_ReadFromBlockPipeOut(" : "okFrontPanel_ReadFromPipeOut(");
     call += hex(static_cast<std::uint32_t>(address)) + ",";
     if (block_size) call += std::to_string(*block_size) + ",";
     log(*o, call + std::to_string(length) + ")");
 
-    if (!o->module) return okSim_DeviceNotOpen;
-    if (!in_range(address, in ? 0x80 : 0xA0, in ? 0x9F : 0xBF)) return okSim_InvalidEndpoint;
-    if (length < 0 || (length > 0 && (in ? source == nullptr : target == nullptr))) return okSim_InvalidParameter;
-    if (block_size && (*block_size <= 0 || length % *block_size != 0)) return okSim_InvalidParameter;
+    if (!o->module) return ok_DeviceNotOpen;
+    if (!in_range(address, in ? 0x80 : 0xA0, in ? 0x9F : 0xBF)) return ok_InvalidEndpoint;
+    if (length < 0 || (length > 0 && (in ? source == nullptr : target == nullptr))) return ok_InvalidParameter;
+    if (block_size && (*block_size <= 0 || length % *block_size != 0)) return ok_InvalidBlockSize;
     // Pipe-outs stream a counting pattern; pipe-ins swallow their bytes.
     if (!in) {
         for (long i = 0; i < length; ++i) target[i] = static_cast<unsigned char>(i);

@@ -12,6 +12,20 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "okFrontPanel.h"
+
+// What a FrontPanel handle points to in the simulator: one object and the module it holds open.
+struct okFrontPanelHandle {
+    using Clock = std::chrono::steady_clock;
+
+    int id = 0;
+    std::vector<fpsim::ModuleSpec> listed;    // the last enumeration
+    std::optional<fpsim::ModuleSpec> module;  // the open module
+    bool loaded = false;                      // a design from a file runs in the FPGA
+    Clock::time_point loaded_at;
+    std::array<std::uint32_t, 0x20> wire_ins{};
+    std::array<std::uint32_t, 0x20> wire_outs{};
+};
 
 namespace fpsim {
 
@@ -20,7 +34,7 @@ namespace fpsim {
 // delays sleep outside it.
 class Simulator {
 public:
-    using Handle = void*;
+    using Handle = okFrontPanel_HANDLE;
 
     static Simulator& instance();
 
@@ -28,19 +42,19 @@ public:
     void destruct(Handle h);
 
     int device_count(Handle h);
-    int device_list_model(Handle h, int index);
+    ok_BoardModel device_list_model(Handle h, int index);
     void device_list_serial(Handle h, int index, char* buffer);
 
-    int open_by_serial(Handle h, const char* serial);
-    int reset_fpga(Handle h);
-    int configure_fpga(Handle h, const char* path);
+    ok_ErrorCode open_by_serial(Handle h, const char* serial);
+    ok_ErrorCode reset_fpga(Handle h);
+    ok_ErrorCode configure_fpga(Handle h, const char* path);
     int is_frontpanel_enabled(Handle h);
 
-    int set_wire_in(Handle h, int address, std::uint32_t value, std::uint32_t mask);
-    int update_wire_ins(Handle h);
-    int update_wire_outs(Handle h);
+    ok_ErrorCode set_wire_in(Handle h, int address, std::uint32_t value, std::uint32_t mask);
+    ok_ErrorCode update_wire_ins(Handle h);
+    ok_ErrorCode update_wire_outs(Handle h);
     std::uint32_t wire_out(Handle h, int address);
-    int activate_trigger_in(Handle h, int address, int bit);
+    ok_ErrorCode activate_trigger_in(Handle h, int address, int bit);
 
     // No block size: a plain transfer.
     long write_pipe(Handle h, int address, std::optional<int> block_size, long length, const unsigned char* data);
@@ -62,15 +76,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    struct Object {
-        int id = 0;
-        std::vector<ModuleSpec> listed;    // the last enumeration
-        std::optional<ModuleSpec> module;  // the open module
-        bool loaded = false;               // a design from a file runs in the FPGA
-        Clock::time_point loaded_at;
-        std::array<std::uint32_t, 0x20> wire_ins{};
-        std::array<std::uint32_t, 0x20> wire_outs{};
-    };
+    using Object = okFrontPanelHandle;
 
     Object* find(Handle h);
     void log(const Object& o, const std::string& call);

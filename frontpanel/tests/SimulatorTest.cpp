@@ -90,7 +90,7 @@ TEST_F(SimulatorTest, ScenarioIsReadAtEveryEnumeration)
     scenario.rewrite(R"({"modules": [{"serial": "A1"}, {"serial": "B2"}]})");
     EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 2);
     scenario.rewrite(R"({"modules": []})");
-    EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "B2"), okSim_Failed);  // detached since the enumeration
+    EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "B2"), ok_Failed);  // detached since the enumeration
 }
 
 TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing)
@@ -109,6 +109,9 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing)
         {R"({"modules": [{"wire_outs": {"0x31": "0x100000000"}}]})", "modules[0].wire_outs.0x31"},
         {R"({"modules": [{"wire_outs": {"0x31": -1}}]})", "modules[0].wire_outs.0x31"},
         {R"({"modules": [{"wire_outs": {"0x10": 1}}]})", "not a wire-out address"},
+        // The library returns its own codes only: from ok_NoError down to ok_InvalidParameter.
+        {R"({"modules": [{"configure_result": -21}]})", "modules[0].configure_result: not a FrontPanel error code"},
+        {R"({"modules": [{"configure_result": 1}]})", "modules[0].configure_result"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -193,7 +196,7 @@ TEST_F(SimulatorTest, ConfigureFailsOnAFileThatCannotBeRead)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(got, static_cast<ssize_t>(sizeof results));
-    EXPECT_EQ(results[0], okSim_FileError);
+    EXPECT_EQ(results[0], ok_FileError);
     EXPECT_EQ(results[1], 0);
 }
 
@@ -205,7 +208,7 @@ TEST_F(SimulatorTest, AModuleWithoutPermissionIsListedButNeverOpensAndShowsOnThe
     Panel p;
     ASSERT_EQ(okFrontPanel_GetDeviceCount(p.h), 1);
     EXPECT_EQ(p.serial(0), "DENIED");
-    EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "DENIED"), okSim_Failed);
+    EXPECT_EQ(okFrontPanel_OpenBySerial(p.h, "DENIED"), ok_Failed);
     EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
 
     // Every module is on the bus, whatever the count call says; the flags fit in what is given.
@@ -220,7 +223,7 @@ TEST_F(SimulatorTest, AModuleWithoutPermissionIsListedButNeverOpensAndShowsOnThe
 
 TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario)
 {
-    Scenario scenario(R"({"modules": [{"serial": "GOOD"}, {"serial": "REJECTS", "configure_result": -7},
+    Scenario scenario(R"({"modules": [{"serial": "GOOD"}, {"serial": "REJECTS", "configure_result": -3},
                                       {"serial": "NOHOST", "frontpanel_enabled": false}]})");
     const std::string empty = dir.write("empty.bit", "").string();
     const std::string missing = (dir.path() / "missing.bit").string();
@@ -231,11 +234,11 @@ TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario)
         int enabled;
     } cases[] = {
         {"GOOD", bit, ok_NoError, 1},
-        {"GOOD", missing, okSim_FileError, 0},
-        {"GOOD", empty, okSim_InvalidBitstream, 0},
-        {"GOOD", dir.path().string(), okSim_InvalidBitstream, 0},
-        {"REJECTS", bit, -7, 0},
-        {"REJECTS", missing, okSim_FileError, 0},
+        {"GOOD", missing, ok_FileError, 0},
+        {"GOOD", empty, ok_InvalidBitstream, 0},
+        {"GOOD", dir.path().string(), ok_InvalidBitstream, 0},
+        {"REJECTS", bit, ok_DoneNotHigh, 0},
+        {"REJECTS", missing, ok_FileError, 0},
         {"NOHOST", bit, ok_NoError, 0},
     };
     for (const auto& c : cases) {
@@ -246,7 +249,43 @@ TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario)
         EXPECT_EQ(okFrontPanel_IsFrontPanelEnabled(p.h), c.enabled);
     }
     Panel closed;
-    EXPECT_EQ(okFrontPanel_ConfigureFPGA(closed.h, bit.c_str()), okSim_DeviceNotOpen);
+    EXPECT_EQ(okFrontPanel_ConfigureFPGA(closed.h, bit.c_str()), ok_DeviceNotOpen);
+}
+
+// The vendor's library answers these faults with these numbers; a program sees the same from both.
+TEST_F(SimulatorTest, FaultsGiveTheVendorsCodes)
+{
+    Scenario scenario(R"({"modules": [{"serial": "A1"}, {"serial": "NOTDONE", "configure_result": -3}]})");
+    const std::string empty = dir.write("empty.bit", "").string();
+    const std::string missing = (dir.path() / "missing.bit").string();
+    unsigned char data[8] = {};
+    Panel closed;
+    Panel p;
+    ASSERT_EQ(okFrontPanel_OpenBySerial(p.h, "A1"), ok_NoError);
+    Panel notdone;
+    ASSERT_EQ(okFrontPanel_OpenBySerial(notdone.h, "NOTDONE"), ok_NoError);
+    const struct {
+        const char* fault;
+        long result;
+        long expected;
+    } cases[] = {
+        {"missing file", okFrontPanel_ConfigureFPGA(p.h, missing.c_str()), -7},
+        {"empty file", okFrontPanel_ConfigureFPGA(p.h, empty.c_str()), -6},
+        {"done not high", okFrontPanel_ConfigureFPGA(notdone.h, bit.c_str()), -3},
+        {"configure, not open", okFrontPanel_ConfigureFPGA(closed.h, bit.c_str()), -8},
+        {"reset, not open", okFrontPanel_ResetFPGA(closed.h), -8},
+        {"wire-ins, not open", okFrontPanel_UpdateWireIns(closed.h), -8},
+        {"wire-outs, not open", okFrontPanel_UpdateWireOuts(closed.h), -8},
+        {"pipe, not open", okFrontPanel_ReadFromPipeOut(closed.h, 0xA0, 8, data), -8},
+        {"wire-in 0x20", okFrontPanel_SetWireInValue(p.h, 0x20, 1, 1), -9},
+        {"trigger 0x60", okFrontPanel_ActivateTriggerIn(p.h, 0x60, 0), -9},
+        {"pipe-in 0xA0", okFrontPanel_WriteToPipeIn(p.h, 0xA0, 8, data), -9},
+        {"pipe-out 0x80", okFrontPanel_ReadFromPipeOut(p.h, 0x80, 8, data), -9},
+        {"block size 0", okFrontPanel_WriteToBlockPipeIn(p.h, 0x80, 0, 8, data), -10},
+        {"length not whole blocks", okFrontPanel_ReadFromBlockPipeOut(p.h, 0xA0, 3, 8, data), -10},
+        {"trigger bit 32", okFrontPanel_ActivateTriggerIn(p.h, 0x40, 32), -20},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.fault;
 }
 
 TEST_F(SimulatorTest, McuStatusIsBusyForItsTimeAndSnapshotsHoldTillRefreshed)
@@ -269,8 +308,8 @@ TEST_F(SimulatorTest, CountsObjectsAndOpenModulesAndSeesDoubleOpens)
     {
         Panel a, b;
         EXPECT_EQ(okFrontPanelSim_LiveObjects(), 2);
-        EXPECT_EQ(okFrontPanel_OpenBySerial(a.h, "OFF"), okSim_Failed);
-        EXPECT_EQ(okFrontPanel_OpenBySerial(a.h, "ABSENT"), okSim_Failed);
+        EXPECT_EQ(okFrontPanel_OpenBySerial(a.h, "OFF"), ok_Failed);
+        EXPECT_EQ(okFrontPanel_OpenBySerial(a.h, "ABSENT"), ok_Failed);
         EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
         ASSERT_EQ(okFrontPanel_OpenBySerial(a.h, "A1"), ok_NoError);
         ASSERT_EQ(okFrontPanel_OpenBySerial(b.h, "B2"), ok_NoError);

@@ -1,6 +1,8 @@
-# Builds the minimal FrontPanel, builds the unit access library against it through
-# FRONTPANEL_INCLUDE_DIR / FRONTPANEL_LIBRARY, and lists the units it reports.
-# Inputs: SOURCE_DIR, WORK_DIR, GENERATOR, C_COMPILER, CXX_COMPILER.
+# Builds the program as against the vendor's SDK: okFrontPanel.h alone in a folder of its own (no
+# simulator header beside it), a second FrontPanel library built to that header, the unit access
+# library, the pinned surface and the desktop program on top, warnings as errors. Then lists the
+# units that library reports.
+# Inputs: SOURCE_DIR, WORK_DIR, GENERATOR, C_COMPILER, CXX_COMPILER, BUILD_HOST (ON/OFF).
 
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -10,22 +12,29 @@ function(run)
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-set(minimal_source "${SOURCE_DIR}/frontpanel/tests/minimal")
+set(sdk_include "${WORK_DIR}/sdk/include")
 set(minimal_build "${WORK_DIR}/minimal")
 set(tessaro_build "${WORK_DIR}/tessaro")
 
-run(${CMAKE_COMMAND} -S "${minimal_source}" -B "${minimal_build}" -G "${GENERATOR}"
-    -DCMAKE_C_COMPILER=${C_COMPILER})
+file(REMOVE_RECURSE "${sdk_include}")
+file(COPY "${SOURCE_DIR}/frontpanel/include/okFrontPanel.h" DESTINATION "${sdk_include}")
+
+run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/frontpanel/tests/minimal" -B "${minimal_build}" -G "${GENERATOR}"
+    -DCMAKE_C_COMPILER=${C_COMPILER} "-DFRONTPANEL_INCLUDE_DIR=${sdk_include}")
 run(${CMAKE_COMMAND} --build "${minimal_build}")
 set(library "${minimal_build}/libokFrontPanel.so")
 
+set(targets tessaro_list_units frontpanel_sdk_surface)
+if(BUILD_HOST)
+  list(APPEND targets fenwir-tessaro)
+endif()
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${tessaro_build}" -G "${GENERATOR}"
-    -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_BUILD_TYPE=Debug -DTESSARO_WERROR=ON
     -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DTESSARO_BUILD_HOST=OFF -DTESSARO_BUILD_TESTS=ON
-    "-DFRONTPANEL_INCLUDE_DIR=${minimal_source}/include"
+    -DTESSARO_BUILD_HOST=${BUILD_HOST} -DTESSARO_BUILD_TESTS=ON
+    "-DFRONTPANEL_INCLUDE_DIR=${sdk_include}"
     "-DFRONTPANEL_LIBRARY=${library}")
-run(${CMAKE_COMMAND} --build "${tessaro_build}" --target tessaro_list_units -j 2)
+run(${CMAKE_COMMAND} --build "${tessaro_build}" --target ${targets} -j 2)
 
 if(NOT EXISTS "${tessaro_build}/resources/libokFrontPanel.so")
   message(FATAL_ERROR "The external FrontPanel was not copied into the resources folder")

@@ -37,6 +37,8 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
               R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
               R"("failures":[{"fpga_serial":"1740000MCU","message":"MCU is not idle","step":"mcu_wait"}],)"
               R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","state":"missing"},)"
+              // This test program links no FrontPanel.
+              R"("frontpanel":null,)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
     EXPECT_EQ(tessaro::diagnostics_json({}, "", std::nullopt)["bus"], nullptr);
 }

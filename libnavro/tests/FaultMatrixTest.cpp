@@ -89,9 +89,9 @@ TEST_P(FaultMatrix, FailingModuleBecomesAPlaceholderAndTheReportSaysWhy)
 
     Failures failures;
     if (!fault.device_count) {
-        // Without a usable file the healthy units fail at the load too, with the simulator's code.
+        // Without a usable file the healthy units fail at the load too, with the vendor's code.
         const auto load_failure = [&](const std::string& serial) {
-            const int code = fault.file == FpgaFile::missing ? okSim_FileError : okSim_InvalidBitstream;
+            const int code = fault.file == FpgaFile::missing ? ok_FileError : ok_InvalidBitstream;
             return Failure{serial, Step::fpga_load, "FPGA configuration failed with error : " + std::to_string(code)};
         };
         if (fault.file != FpgaFile::present) failures.push_back(load_failure(first.fpga_serial));
@@ -117,20 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
               R"({"serial": "DENIED", "accessible": false})",
               {placeholder("DENIED")},
               {{"DENIED", Step::open, "Device could not be opened.  Is one connected?"}}},
-        Fault{"fpga_load_error_code",
-              R"({"serial": "REJECTS", "configure_result": -7})",
+        Fault{"fpga_load_done_not_high",
+              R"({"serial": "REJECTS", "configure_result": -3})",
               {placeholder("REJECTS")},
-              {{"REJECTS", Step::fpga_load, "FPGA configuration failed with error : -7"}}},
+              {{"REJECTS", Step::fpga_load, "FPGA configuration failed with error : -3"}}},
         Fault{"fpga_file_missing",
               R"({"serial": "MIDDLE"})",
               {placeholder("MIDDLE")},
-              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -9"}},
+              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -7"}},
               {},
               FpgaFile::missing},
         Fault{"fpga_file_empty",
               R"({"serial": "MIDDLE"})",
               {placeholder("MIDDLE")},
-              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -10"}},
+              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -6"}},
               {},
               FpgaFile::empty},
         Fault{"host_interface_missing",

@@ -91,7 +91,7 @@ TEST_F(OkDeviceTest, OneUnitSeesTheWholeCallSequence)
 
 TEST_F(OkDeviceTest, ConstructionFailuresCloseTheModuleWithoutAReset)
 {
-    Scenario scenario(R"({"modules": [{"serial": "OFF", "opens": false}, {"serial": "REJECTS", "configure_result": -7},
+    Scenario scenario(R"({"modules": [{"serial": "OFF", "opens": false}, {"serial": "REJECTS", "configure_result": -3},
                                       {"serial": "NOHOST", "frontpanel_enabled": false}, {"serial": "A1"}]})");
     const std::string missing = (dir.path() / "missing.bit").string();
     const std::string empty = dir.write("empty.bit", "").string();
@@ -104,9 +104,9 @@ TEST_F(OkDeviceTest, ConstructionFailuresCloseTheModuleWithoutAReset)
     } cases[] = {
         {bit, "OFF", not_opened},
         {bit, "GONE", not_opened},
-        {bit, "REJECTS", failed + "-7"},
-        {missing, "A1", failed + std::to_string(okSim_FileError)},
-        {empty, "A1", failed + std::to_string(okSim_InvalidBitstream)},
+        {bit, "REJECTS", failed + "-3"},
+        {missing, "A1", failed + "-7"},  // what the vendor's library says of a missing file
+        {empty, "A1", failed + "-6"},
         {bit, "NOHOST", "FrontPanel is not supported in this FPGA configuration."},
     };
     for (const auto& c : cases) {
@@ -184,7 +184,7 @@ TEST_F(OkDeviceTest, RegisterOperationsMapOntoFrontPanel)
         EXPECT_EQ(device.set_register(0x02, 0x0000AB00u, 0x0000FF00u), 0);
         EXPECT_EQ(device.send_registers(), 0);
         EXPECT_EQ(device.trigger(0x40, 3), 0);
-        EXPECT_EQ(device.set_register(0x20, 1u), okSim_InvalidEndpoint);  // results pass back unchanged
+        EXPECT_EQ(device.set_register(0x20, 1u), ok_InvalidEndpoint);  // results pass back unchanged
 
         // The snapshot holds until the next refresh, whatever the unit does meanwhile.
         EXPECT_EQ(device.read_registers(), 0);

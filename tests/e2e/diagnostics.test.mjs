@@ -22,9 +22,9 @@ const READ_SECTION = `
   if (!section) return null;
   return { live: section.parentElement.getAttribute('aria-live'),
            lines: Array.from(section.querySelectorAll('.problem'), text),
-           details: Array.from(section.querySelectorAll('details li'), text),
-           isolated: Array.from(section.querySelectorAll('details li bdi'), (bdi) => bdi.textContent),
-           open: section.querySelector('details')?.open ?? null };`;
+           details: Array.from(section.querySelectorAll('li'), text),
+           isolated: Array.from(section.querySelectorAll('li bdi'), (bdi) => bdi.textContent),
+           open: section.querySelector('[aria-controls]')?.getAttribute('aria-expanded') === 'true' };`;
 
 describe('a failing unit says why in the window', () => {
   const program = programSession({ modules: [
@@ -53,12 +53,12 @@ describe('a failing unit says why in the window', () => {
     ]);
     assert.equal(section.open, false);
 
-    await session.click('//summary[normalize-space()="Details"]');
+    await session.click('//button[normalize-space()="Details"]');
     // Drawn, not only opened: the screenshot shows what the user sees.
     await waitFor(() => session.command('POST', '/execute/async', { args: [], script: `
       const done = arguments[arguments.length - 1];
       requestAnimationFrame(() => requestAnimationFrame(
-        () => done(document.querySelector('details li')?.getBoundingClientRect().height > 0)));` }), 5000, 'the details');
+        () => done(document.querySelector('.diagnostics li')?.getBoundingClientRect().height > 0)));` }), 5000, 'the details');
     section = await session.execute(READ_SECTION);
     assert.equal(section.open, true);
     assert.deepEqual(section.details, [

@@ -1,18 +1,23 @@
 // The Debian package made from this build folder: its contents, its declared dependencies, and
-// the installed program listing the simulated units from outside the build tree.
+// the installed program listing the simulated units from outside the build tree; and an install
+// tree running another FrontPanel library dropped into its resources folder.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { settled, watchPanel } from './page.mjs';
-import { Session } from './webdriver.mjs';
+import { saveScreenshot, settled, watchPanel } from './page.mjs';
+import { Session, waitFor } from './webdriver.mjs';
 import { bundleIdentifier, productName, version } from './identity.mjs';
 
-const { TESSARO_BUILD_DIR: buildDir, TESSARO_CPACK: cpack, TESSARO_PACKAGING_DIR: packagingDir } = process.env;
-assert.ok(buildDir && cpack && packagingDir, 'TESSARO_BUILD_DIR, TESSARO_CPACK and TESSARO_PACKAGING_DIR are set');
+const {
+  TESSARO_BUILD_DIR: buildDir, TESSARO_CPACK: cpack, TESSARO_CMAKE: cmake, TESSARO_PACKAGING_DIR: packagingDir,
+  TESSARO_DROP_IN_FRONTPANEL: dropIn,
+} = process.env;
+assert.ok(buildDir && cpack && cmake && packagingDir && dropIn,
+  'TESSARO_BUILD_DIR, TESSARO_CPACK, TESSARO_CMAKE, TESSARO_PACKAGING_DIR and TESSARO_DROP_IN_FRONTPANEL are set');
 
 const PACKAGE = 'fenwir-tessaro';
 const isRoot = process.getuid() === 0;
@@ -107,6 +112,40 @@ describe('the Debian package', () => {
       assert.ok(!existsSync('/usr/bin/fenwir-tessaro'));
       assert.ok(!existsSync('/usr/lib/udev/rules.d/60-fenwir-tessaro.rules'), 'and its udev rule');
     });
+});
+
+describe('another FrontPanel library dropped into an install tree', () => {
+  let prefix;
+  let session;
+
+  before(() => {
+    prefix = mkdtempSync(join(tmpdir(), 'tessaro-install-'));
+    run(cmake, ['--install', buildDir, '--prefix', prefix]);
+    // What a lab does with the vendor's library: put it in place of the simulator, no rebuild.
+    copyFileSync(dropIn, join(prefix, 'lib/fenwir-tessaro/resources/libokFrontPanel.so'));
+  });
+  after(async () => {
+    await session?.close();
+    rmSync(prefix, { recursive: true, force: true });
+  });
+
+  test('the program lists what that library reports, and says which library and version it runs', async () => {
+    session = await Session.start({ binary: join(prefix, 'bin/fenwir-tessaro'), env: { TESSARO_FRONTPANEL_SIM: undefined } });
+    const { panel } = await watchPanel(session, settled);
+    assert.deepEqual(panel.rows, [['NAVRO Tivra', 'C0FFEE', ['1024', '/', '1024'], ['128', '/', '128']]]);
+    const read = () => session.execute(`
+      const text = (node) => node?.textContent.replace(/\\s+/g, ' ').trim() ?? null;
+      return { badge: text(document.querySelector('.header .simulated')),
+               library: text(document.querySelector('.frontpanel_library')) };`);
+    await waitFor(async () => (await read()).library !== null, 10000, 'the FrontPanel library line');
+    const library = join(prefix, 'lib/fenwir-tessaro/resources/libokFrontPanel.so');
+    assert.deepEqual(await read(), {
+      badge: null,
+      library: `FrontPanel library: ${library}, version 6.0.2. This is not a 5.x release: ` +
+        'this program is written for FrontPanel 5.2.11, and units may not work.',
+    });
+    await saveScreenshot(session, 'drop-in-frontpanel');
+  });
 });
 
 describe('the macOS bundle metadata', () => {

@@ -20,7 +20,9 @@ const READ_PANEL = `
                    : { view: 'blank' };
   }
   const panel = main.children[1];
-  const buttons = Array.from(panel.querySelectorAll('button'), (b) => ({ text: text(b), classes: b.className }));
+  // The panel's own buttons; "Details" below it belongs to the diagnostics.
+  const buttons = Array.from(panel.querySelectorAll('button'), (b) => b).filter((b) => !b.closest('.diagnostics'))
+    .map((b) => ({ text: text(b), classes: b.className }));
   const spinner = panel.querySelector('.spinner-border[role="status"]');
   if (spinner) return { view: 'loading', text: text(panel), spinner: text(spinner), buttons };
   const none = panel.querySelector('.nodevice');

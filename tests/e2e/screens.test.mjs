@@ -22,10 +22,12 @@ const REFERENCES = fileURLToPath(new URL('screens/', import.meta.url));
 const FUZZ = '8%';
 const MAX_CHANGED = 300;
 
-// Bootstrap's colour transitions run out, and the spinner stands still at its start.
+// Bootstrap's colour transitions run out, and the spinner stands still at its start. The line
+// naming the FrontPanel library is hidden in place: its path is wherever the build folder is.
 async function still(session) {
   await session.command('POST', '/execute/async', {
     script: `const done = arguments[arguments.length - 1];
+      for (const line of document.querySelectorAll('.frontpanel_library')) line.style.visibility = 'hidden';
       const running = document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity);
       for (const spin of document.getAnimations().filter((a) => !running.includes(a))) {
         spin.pause();

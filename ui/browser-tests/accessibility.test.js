@@ -69,9 +69,8 @@ describe('accessibility of the built page (axe-core in Chromium)', () => {
       await page.goto(`${ORIGIN}${path}`);
       await page.waitForSelector(ready);
       if (diagnostics) {
-        await page.waitForSelector('.diagnostics details');
-        await page.click('.diagnostics summary');
-        await page.waitForSelector('.diagnostics details[open]');
+        await page.click('.diagnostics [aria-expanded="false"]');
+        await page.waitForSelector('.diagnostics [aria-expanded="true"]');
       }
       if (path === '/') await page.waitForSelector('.header .simulated');
       // only the panel's page links Bootstrap; the error view keeps the webview's defaults

@@ -69,9 +69,9 @@ describe('diagnostics in Chromium', () => {
     assert.equal(await region.locator('xpath=..').getAttribute('aria-live'), 'polite');
     assert.deepEqual(await axeViolations(page), []);
 
-    const details = region.locator('details li');
+    const details = region.locator('li');
     assert.equal(await details.first().isVisible(), false);
-    await region.getByText('Details').click();
+    await region.getByRole('button', { name: 'Details', expanded: false }).click();
     assert.equal(await details.count(), 3);
     assert.equal(await details.first().isVisible(), true);
     assert.deepEqual(await axeViolations(page), []);

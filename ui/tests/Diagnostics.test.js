@@ -38,7 +38,7 @@ async function pageWith(units, diagnostics) {
 
 const section = () => screen.queryByRole('region', { name: 'Attached modules that are not listed' });
 const lines = () => [...(section()?.querySelectorAll('.problem') ?? [])].map((p) => p.textContent.replace(/\s+/g, ' ').trim());
-const details = () => [...(section()?.querySelectorAll('details li') ?? [])].map((li) => li.textContent.trim());
+const details = () => [...(section()?.querySelectorAll('li') ?? [])].map((li) => li.textContent.trim());
 
 describe('diagnostics below the panel', () => {
   it('asks after each finished device_list, failed ones included, never while one is outstanding', async () => {
@@ -93,28 +93,28 @@ describe('diagnostics below the panel', () => {
       name: 'the FPGA file missing',
       units: [placeholder('A1'), placeholder('B2')],
       report: report({
-        failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -9'), failure('B2', 'fpga_load', 'FPGA configuration failed with error : -9')],
+        failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -7'), failure('B2', 'fpga_load', 'FPGA configuration failed with error : -7')],
         file: { ...FILE, state: 'missing' }
       }),
       lines: ['The FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources; reinstall the program.'],
       details: [
-        'Module A1: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -9). Reinstall the program.',
-        'Module B2: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -9). Reinstall the program.'
+        'Module A1: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -7). Reinstall the program.',
+        'Module B2: the FPGA file dalo7310a75.bit is missing from /usr/lib/fenwir-tessaro/resources (FPGA configuration failed with error : -7). Reinstall the program.'
       ]
     },
     {
       name: 'the FPGA file empty',
       units: [placeholder('A1')],
-      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -10')], file: { ...FILE, state: 'empty' } }),
+      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -6')], file: { ...FILE, state: 'empty' } }),
       lines: ['The FPGA file dalo7310a75.bit in /usr/lib/fenwir-tessaro/resources is empty; reinstall the program.'],
-      details: ['Module A1: the FPGA file dalo7310a75.bit in /usr/lib/fenwir-tessaro/resources is empty (FPGA configuration failed with error : -10). Reinstall the program.']
+      details: ['Module A1: the FPGA file dalo7310a75.bit in /usr/lib/fenwir-tessaro/resources is empty (FPGA configuration failed with error : -6). Reinstall the program.']
     },
     {
       name: 'the FPGA load rejected',
       units: [placeholder('A1')],
-      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -7')] }),
+      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -3')] }),
       lines: ['1 module rejected the FPGA file; power-cycle the unit.'],
-      details: ['Module A1: rejected the FPGA file (FPGA configuration failed with error : -7). Power-cycle the unit, then refresh; if it persists, reinstall the program.']
+      details: ['Module A1: rejected the FPGA file (FPGA configuration failed with error : -3). Power-cycle the unit, then refresh; if it persists, reinstall the program.']
     },
     {
       name: 'no host interface',
@@ -228,8 +228,8 @@ describe('diagnostics below the panel', () => {
     expect(section()).not.toBeNull();
     expect(section().closest('[aria-live="polite"]')).not.toBeNull();
     expect(lines()).toEqual(expectedLines);
-    const disclosure = within(section()).queryByText('Details')?.closest('details');
-    expect(disclosure?.open).toBe(expectedDetails.length > 0 ? false : undefined);
+    const disclosure = within(section()).queryByRole('button', { name: 'Details' });
+    expect(disclosure?.getAttribute('aria-expanded')).toBe(expectedDetails.length > 0 ? 'false' : undefined);
     expect(details()).toEqual(expectedDetails);
   });
 
@@ -239,8 +239,29 @@ describe('diagnostics below the panel', () => {
     await pageWith([placeholder(serial)], {
       ok: report({ failures: [failure(serial, 'open', OPEN_TEXT)], others: [{ fpga_serial: serial, model: 24 }] })
     });
-    const isolated = [...section().querySelectorAll('details li bdi')].map((bdi) => bdi.textContent);
+    const isolated = [...section().querySelectorAll('li bdi')].map((bdi) => bdi.textContent);
     expect(isolated).toEqual([serial, serial]);
+  });
+
+  it('"Details" is a button that opens and closes the panel it controls, closed again when the details come back', async () => {
+    const failing = { ok: report({ failures: [failure('1740000MCU', 'mcu_wait', 'MCU is not idle')] }) };
+    await pageWith([BRISA], failing);
+    const button = () => within(section()).getByRole('button', { name: 'Details' });
+    const panel = () => document.getElementById(button().getAttribute('aria-controls'));
+    expect(panel().tagName).toBe('UL');
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['false', true]);
+    await fireEvent.click(button());
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['true', false]);
+    await fireEvent.click(button());
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['false', true]);
+
+    await fireEvent.click(button());
+    for (const outcome of [{ ok: report() }, failing]) {
+      await fireEvent.click(screen.getByRole('button', { name: 'Refresh device list' }));
+      await fake.host.answer('device_list', { ok: [BRISA] });
+      await fake.host.answer('device_diagnostics', outcome);
+    }
+    expect([button().getAttribute('aria-expanded'), panel().hidden]).toEqual(['false', true]);
   });
 
   it('the udev rule is shown as a command to copy, and goes once the device opens', async () => {

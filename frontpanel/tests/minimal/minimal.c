@@ -1,23 +1,24 @@
-/* Two fixed modules: a foreign board at index 0 and one NAVRO unit at index 1
- * whose MCU is idle from the start. */
+/* A second FrontPanel, built to the SDK's header: two fixed modules, a foreign board at index 0
+ * and one NAVRO unit at index 1 whose MCU is idle from the start. It reports a version of another
+ * major release than the simulator's, as a library a lab drops in might. */
 #include "okFrontPanel.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-struct okMinimalPanel {
+struct okFrontPanelHandle {
     int open;       /* the NAVRO unit is open */
     int configured; /* a non-empty file was loaded */
     unsigned int wire_outs[0x20];
 };
 
 static const char* const serials[] = {"OTHER00001", "MINI000001"};
-static const ok_BoardModel models[] = {ok_brdOther, ok_brdXEM7310A75};
+static const ok_BoardModel models[] = {ok_brdXEM7310A200, ok_brdXEM7310A75};
 
 okFrontPanel_HANDLE okFrontPanel_Construct(void)
 {
-    return calloc(1, sizeof(struct okMinimalPanel));
+    return calloc(1, sizeof(struct okFrontPanelHandle));
 }
 
 void okFrontPanel_Destruct(okFrontPanel_HANDLE hnd)
@@ -60,7 +61,7 @@ ok_ErrorCode okFrontPanel_ConfigureFPGA(okFrontPanel_HANDLE hnd, const char* str
     if (file == NULL) return ok_FileError;
     hnd->configured = fgetc(file) != EOF;
     fclose(file);
-    return hnd->configured ? ok_NoError : ok_FileError;
+    return hnd->configured ? ok_NoError : ok_InvalidBitstream;
 }
 
 Bool okFrontPanel_IsFrontPanelEnabled(okFrontPanel_HANDLE hnd)
@@ -68,7 +69,7 @@ Bool okFrontPanel_IsFrontPanelEnabled(okFrontPanel_HANDLE hnd)
     return hnd->open && hnd->configured;
 }
 
-ok_ErrorCode okFrontPanel_SetWireInValue(okFrontPanel_HANDLE hnd, int ep, unsigned int val, unsigned int mask)
+ok_ErrorCode okFrontPanel_SetWireInValue(okFrontPanel_HANDLE hnd, int ep, unsigned long val, unsigned long mask)
 {
     (void)ep, (void)val, (void)mask;
     return hnd->open ? ok_NoError : ok_Failed;
@@ -87,7 +88,7 @@ ok_ErrorCode okFrontPanel_UpdateWireOuts(okFrontPanel_HANDLE hnd)
     return ok_NoError;
 }
 
-unsigned int okFrontPanel_GetWireOutValue(okFrontPanel_HANDLE hnd, int epAddr)
+unsigned long okFrontPanel_GetWireOutValue(okFrontPanel_HANDLE hnd, int epAddr)
 {
     return epAddr >= 0x20 && epAddr <= 0x3F ? hnd->wire_outs[epAddr - 0x20] : 0;
 }
@@ -98,14 +99,14 @@ ok_ErrorCode okFrontPanel_ActivateTriggerIn(okFrontPanel_HANDLE hnd, int epAddr,
     return hnd->open ? ok_NoError : ok_Failed;
 }
 
-long okFrontPanel_WriteToPipeIn(okFrontPanel_HANDLE hnd, int epAddr, long length, const unsigned char* data)
+long okFrontPanel_WriteToPipeIn(okFrontPanel_HANDLE hnd, int epAddr, long length, unsigned char* data)
 {
     (void)epAddr, (void)data;
     return hnd->open ? length : ok_Failed;
 }
 
 long okFrontPanel_WriteToBlockPipeIn(okFrontPanel_HANDLE hnd, int epAddr, int blockSize, long length,
-                                     const unsigned char* data)
+                                     unsigned char* data)
 {
     (void)blockSize;
     return okFrontPanel_WriteToPipeIn(hnd, epAddr, length, data);
@@ -124,4 +125,12 @@ long okFrontPanel_ReadFromBlockPipeOut(okFrontPanel_HANDLE hnd, int epAddr, int 
 {
     (void)blockSize;
     return okFrontPanel_ReadFromPipeOut(hnd, epAddr, length, data);
+}
+
+/* In the vendor's library beside the calls of the header; a program looks it up at run time. */
+const char* okFrontPanel_GetAPIVersionString(void);
+
+const char* okFrontPanel_GetAPIVersionString(void)
+{
+    return "6.0.2";
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FrontPanelLibrary.h"
 #include "navro/inventory.h"
 
 namespace tessaro {
@@ -47,6 +48,7 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
         {"failures", failures},
         {"fpga_file",
          {{"folder", resource_path}, {"name", navro::fpga_file_name}, {"state", fpga_file_state(resource_path)}}},
+        {"frontpanel", frontpanel_library_json(loaded_frontpanel_library())},
         {"other_modules", others},
         {"units", report.records.size()},
     };

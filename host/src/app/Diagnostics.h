@@ -15,6 +15,7 @@ namespace tessaro {
 //   {"bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
 //    "failures": [{"fpga_serial", "message", "step"}],
 //    "fpga_file": {"folder", "name", "state": "present" | "missing" | "empty"},
+//    "frontpanel": the FrontPanel library in use (frontpanel_library_json),
 //    "other_modules": [{"fpga_serial", "model"}],
 //    "units": number of records}
 // resource_path is the folder the inventory read the FPGA file from ("" when there was none).

@@ -13,6 +13,7 @@
 #include "MainThread.h"
 #include "PageOrigin.h"
 #include "PageScheme.h"
+#include "PageZoom.h"
 #include "ScriptMessages.h"
 #include "UnitEvents.h"
 
@@ -94,6 +95,7 @@ public:
 
         // The program stores nothing: no HSTS list, salts or HTTP cache in the user's folders.
         context_ = webkit_web_context_new_ephemeral();
+        webkit_web_context_set_sandbox_enabled(context_, TRUE);
         content_ = webkit_user_content_manager_new();
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                              content_, "is-controlled-by-automation",
@@ -120,6 +122,7 @@ public:
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
         gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        add_page_zoom_keys(GTK_WINDOW(window_), view_);
         return std::nullopt;
     }
 

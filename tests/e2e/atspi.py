@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""Reads the program's window over the accessibility bus (AT-SPI), as a screen reader does.
+
+Answers one JSON line per request line on standard input:
+  tree                  the web document's accessible tree
+  events                the events recorded since the last request for them
+  act ROLE|NAME|ACTION  performs the named action of the first object with that role and name
+Prints "ready" once its event listeners are in place; ends when standard input closes.
+"""
+import json
+import sys
+import warnings
+
+import gi
+
+gi.require_version('Atspi', '2.0')
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# get_action_name is deprecated for a get_name that the typelib cannot offer beside Accessible's.
+warnings.filterwarnings('ignore', category=DeprecationWarning)
+
+APPLICATION = sys.argv[1] if len(sys.argv) > 1 else 'fenwir-tessaro'
+OBJECT_REPLACEMENT = '\ufffc'
+
+
+def text_of(node):
+    if 'Text' not in node.get_interfaces():
+        return None
+    return node.get_text(0, -1).replace(OBJECT_REPLACEMENT, '').strip()
+
+
+def describe(node, deep=True):
+    states = node.get_state_set().get_states()
+    item = {
+        'role': node.get_role_name(),
+        'name': node.get_name(),
+        'states': sorted(state.value_nick for state in states),
+        'text': text_of(node),
+        'attributes': node.get_attributes() or {},
+    }
+    interfaces = node.get_interfaces()
+    if 'Action' in interfaces:
+        item['actions'] = [node.get_action_name(i) for i in range(node.get_n_actions())]
+    if 'Table' in interfaces:
+        item['table'] = {'rows': node.get_n_rows(), 'columns': node.get_n_columns()}
+    if deep:
+        item['children'] = [describe(node.get_child_at_index(i)) for i in range(node.get_child_count())]
+    return item
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == APPLICATION:
+            return app
+    return None
+
+
+def find(node, role, name):
+    if node.get_role_name() == role and node.get_name() == name:
+        return node
+    for i in range(node.get_child_count()):
+        found = find(node.get_child_at_index(i), role, name)
+        if found is not None:
+            return found
+    return None
+
+
+events = []
+
+
+def on_event(event):
+    try:
+        app = event.source.get_application()
+        if app is None or app.get_name() != APPLICATION:
+            return
+        record = {'type': event.type, 'detail1': event.detail1, 'source': describe(event.source, deep=False)}
+        if event.type.startswith('object:children-changed') and isinstance(event.any_data, Atspi.Accessible):
+            record['child'] = describe(event.any_data)
+        events.append(record)
+    except GLib.Error:
+        pass  # the object went away before it could be read
+
+
+def answer(line):
+    command, _, argument = line.partition(' ')
+    if command == 'tree':
+        app = application()
+        return describe(app) if app is not None else None
+    if command == 'events':
+        recorded = list(events)
+        events.clear()
+        return recorded
+    if command == 'act':
+        role, name, action = argument.split('|')
+        app = application()
+        node = find(app, role, name) if app is not None else None
+        if node is None or 'Action' not in node.get_interfaces():
+            return {'done': False, 'why': 'no such object with actions'}
+        names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+        if action not in names:
+            return {'done': False, 'why': f'actions are {names}'}
+        return {'done': node.do_action(names.index(action))}
+    return {'error': f'unknown request {line!r}'}
+
+
+def on_input(channel, condition):
+    if condition & GLib.IO_IN:
+        line = channel.readline()
+        if line:
+            try:
+                reply = answer(line.strip())
+            except GLib.Error as error:
+                reply = {'error': error.message}
+            print(json.dumps(reply), flush=True)
+            return True
+    loop.quit()
+    return False
+
+
+listener = Atspi.EventListener.new(on_event)
+for kind in ('object:children-changed', 'object:state-changed', 'object:text-changed'):
+    listener.register(kind)
+loop = GLib.MainLoop()
+GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT,
+                  GLib.IO_IN | GLib.IO_HUP, on_input)
+print('ready', flush=True)
+loop.run()
