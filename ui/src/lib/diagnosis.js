@@ -34,8 +34,9 @@ export function explain(report) {
       ? `The FPGA file ${file.name} in ${file.folder} is empty`
       : `The FPGA file ${file.name} is missing from ${file.folder}`;
 
-  // No resource folder, so no inventory ran: nothing else in the report means anything.
-  if (file.folder === '') {
+  // No resource folder (the host names none, so no FPGA file either), so no inventory ran:
+  // nothing else in the report means anything.
+  if (file.folder === '' && file.state === 'missing') {
     lines.push({
       text:
         `The program did not find its resources folder (the FrontPanel library and the FPGA file ${file.name}), ` +
