@@ -61,6 +61,8 @@ int main()
     setup.window.version = tessaro::config::version;
     setup.window.test_automation = test_automation_requested();
     setup.page = embedded_page_files();
+    setup.page_script_hashes = embedded_page_files_script_hashes();
+    setup.page_style_hashes = embedded_page_files_style_hashes();
     setup.facts = tessaro::current_system_facts();
     setup.handler = [&bridge](tessaro::PageCall call, tessaro::Resolver resolve) {
         bridge.handle(std::move(call), std::move(resolve));

@@ -14,6 +14,10 @@ namespace tessaro {
 struct ShellSetup {
     WindowOptions window;
     std::span<const PageFile> page;
+    // The hash sources of the entry document's inline scripts and style attributes, the only
+    // inline ones the page's content security policy lets through.
+    std::span<const std::string_view> page_script_hashes;
+    std::span<const std::string_view> page_style_hashes;
     SystemFacts facts;
     CommandHandler handler;
     // The simulator's scenario file, watched like the USB bus; empty for none.
