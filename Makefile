@@ -12,6 +12,8 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohma
   clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils libgudev-1.0-dev umockdev libumockdev-dev python3
 # Run by WebKit for the page engine's sandbox.
 DEB_PACKAGES += bubblewrap xdg-dbus-proxy
+# The single-instance test: a session bus of its own, and who has the keyboard focus.
+DEB_PACKAGES += dbus xdotool
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= dev

@@ -8,6 +8,11 @@ namespace tessaro {
 
 std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup)
 {
+    const InstanceClaim claim = backend.claim_instance(setup.application_id, setup.window.test_automation);
+    if (claim.failure) return claim.failure;
+    if (!claim.first) return std::nullopt;
+    if (setup.started) setup.started();
+
     if (auto failure = backend.open_window(setup.window)) return failure;
 
     backend.register_page_scheme(
