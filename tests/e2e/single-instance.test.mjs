@@ -47,7 +47,8 @@ async function secondStart(env) {
     assert.notEqual(focused(), Number(window.id));
 
     const second = start(env);
-    const ended = await Promise.race([second.ended, new Promise((resolve) => setTimeout(resolve, 30000, null))]);
+    const ended = await Promise.race([second.ended,
+      new Promise((resolve) => setTimeout(resolve, 30000, null).unref())]);
     if (!ended) second.kill('SIGKILL');
     assert.deepEqual(ended, { code: 0, signal: null }, second.errors);
     assert.ok(isRunning(first.pid), 'the first runs on');
