@@ -49,7 +49,11 @@ function refreshButtonPixels() {
 
 // Starts `command`, waits for its web process and the list on the screen; gives both.
 async function start(command, args, env) {
-  const program = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
+  // A session of its own (runtime folder, and no bus but the display's), so that a running
+  // instance elsewhere does not take this start.
+  const environment = { ...process.env, ...env, XDG_RUNTIME_DIR: runtime };
+  delete environment.DBUS_SESSION_BUS_ADDRESS;
+  const program = spawn(command, args, { env: environment, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   program.stderr.on('data', (chunk) => { stderr += chunk; });
   const web = await waitFor(() => descendants(program.pid).find((pid) => comm(pid).startsWith('WebKitWebProces')),
@@ -65,15 +69,21 @@ async function stop(program) {
   await waitFor(() => tree.every((pid) => !isRunning(pid)), 15000, 'the program and its processes to end');
 }
 
+let runtime;
+
 describe('the web process sandbox', () => {
   let folder;
 
   before(() => {
+    runtime = mkdtempSync(join(tmpdir(), 'tessaro-runtime-'));
     // A file of the user's the page engine has no business seeing.
     folder = mkdtempSync(join(tmpdir(), 'tessaro-private-'));
     writeFileSync(join(folder, 'private.txt'), 'the user\'s own');
   });
-  after(() => rmSync(folder, { recursive: true, force: true }));
+  after(() => {
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(runtime, { recursive: true, force: true });
+  });
 
   test('confines the web process: its own mount namespace, without the user\'s files', async () => {
     const { program, web, stderr } = await start(binary, [], {});
