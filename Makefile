@@ -13,7 +13,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohma
 # Run by WebKit for the page engine's sandbox.
 DEB_PACKAGES += bubblewrap xdg-dbus-proxy
 # The single-instance test: a session bus of its own, and who has the keyboard focus.
-DEB_PACKAGES += dbus xdotool
+DEB_PACKAGES += dbus-daemon xdotool
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= dev
