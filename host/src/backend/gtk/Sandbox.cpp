@@ -13,10 +13,9 @@ namespace {
 constexpr const char* bubblewrap = "/usr/bin/bwrap";
 constexpr const char* dbus_proxy = "/usr/bin/xdg-dbus-proxy";
 
-// Why the sandbox cannot run here, or nothing. WebKit only tries bubblewrap itself for root and
-// otherwise assumes the user may make namespaces; where that is refused (a container, a
-// hardened kernel) its web process never starts and the window stays blank. So try it first,
-// with the namespaces WebKit asks for.
+// Why the sandbox cannot run here, or nothing. Asked for a sandbox where namespaces are refused
+// (a container, a hardened kernel), WebKit fails to start its D-Bus proxy under bubblewrap and
+// aborts the whole program. So try bubblewrap first, with the namespaces WebKit asks for.
 std::optional<std::string> why_no_sandbox()
 {
     if (!g_file_test(bubblewrap, G_FILE_TEST_IS_EXECUTABLE)) return std::string(bubblewrap) + " is missing";
@@ -32,8 +31,10 @@ std::optional<std::string> why_no_sandbox()
         g_error_free(error);
         return why;
     }
+    // bubblewrap's first line says why; the program's says it in one.
     std::string why = error_output != nullptr ? g_strstrip(error_output) : "";
     g_free(error_output);
+    why = why.substr(0, why.find('\n'));
     if (g_spawn_check_wait_status(status, nullptr)) return std::nullopt;
     return why.empty() ? std::string("bubblewrap failed") : why;
 }
