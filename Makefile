@@ -12,6 +12,10 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohma
   clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils libgudev-1.0-dev umockdev libumockdev-dev python3
 # The accessibility bus that tests/e2e/atspi.test.mjs reads the window on.
 DEB_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
+# Run by WebKit for the page engine's sandbox.
+DEB_PACKAGES += bubblewrap xdg-dbus-proxy
+# The single-instance test: a session bus of its own, and who has the keyboard focus.
+DEB_PACKAGES += dbus-daemon xdotool
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= dev

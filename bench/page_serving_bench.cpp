@@ -24,7 +24,7 @@ void serve(benchmark::State& state, std::string request_path)
     const std::string uri = "tessaro://localhost" + request_path;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const tessaro::ServedPageFile served = tessaro::serve_page_file(table, uri, request_path);
+        const tessaro::ServedPageFile served = tessaro::serve_page_file(table, uri, request_path, "default-src 'none'");
         if (served.error) {
             state.SkipWithError(served.error->c_str());
             return;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (found.file == nullptr) std::abort();  // the table has index.html, the last fallback
     if (found.file < table.data() || found.file >= table.data() + table.size()) std::abort();
     // Served as the backend serves it: the same file, whole.
-    const auto served = tessaro::serve_page_file(table, "tessaro://localhost/", path);
+    const auto served = tessaro::serve_page_file(table, "tessaro://localhost/", path, "default-src 'none'");
     if (served.status != 200 || served.error || served.content_type.empty()) std::abort();
     if (served.bytes.size() != found.file->size) std::abort();
     // An exact key is found as itself, with no fallback.

@@ -63,7 +63,8 @@ describe('the Debian package', () => {
     assert.equal(field('Version'), version);
     assert.equal(field('Architecture'), run('dpkg', ['--print-architecture']).trim());
     const depends = field('Depends').split(/,\s*/).map((entry) => entry.split(' ')[0]);
-    for (const name of ['libc6', 'libstdc++6', 'libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libbrotli1']) {
+    for (const name of ['libc6', 'libstdc++6', 'libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libbrotli1',
+      'bubblewrap', 'xdg-dbus-proxy']) {
       assert.ok(depends.includes(name), `${name} in ${depends}`);
     }
     assert.ok(!depends.some((name) => /frontpanel/i.test(name)), depends.join(' '));

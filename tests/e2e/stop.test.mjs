@@ -67,8 +67,12 @@ describe('stopping during an inventory', () => {
 
   for (const signal of ['SIGTERM', 'SIGINT']) {
     test(`${signal} ends the program and its WebKit processes, cleanly`, async () => {
+      // A session of its own (runtime folder, and no bus but the display's), so that a running
+      // instance elsewhere does not take this start.
+      const env = { ...process.env, TESSARO_FRONTPANEL_SIM: scenarioFile, XDG_RUNTIME_DIR: folder };
+      delete env.DBUS_SESSION_BUS_ADDRESS;
       const program = spawn(binary, [], {
-        env: { ...process.env, TESSARO_FRONTPANEL_SIM: scenarioFile },
+        env,
         stdio: ['ignore', 'ignore', 'pipe'],
       });
       let stderr = '';

@@ -44,15 +44,19 @@ int main()
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
 
-    // The first inventory starts now, so that its wait passes while the window comes up.
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
-    if (const auto folder = tessaro::program_resource_folder()) {
-        if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path);
-    }
 
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder, schedule, tessaro::spawn_task,
                                         tessaro::current_bus_facts);
     tessaro::ShellSetup setup;
+    setup.application_id = tessaro::config::bundle_identifier;
+    // The first inventory starts as soon as this is the one instance, so that its wait passes
+    // while the window comes up; a second start never touches the units.
+    setup.started = [&schedule] {
+        if (const auto folder = tessaro::program_resource_folder()) {
+            if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path);
+        }
+    };
     setup.window.label = tessaro::config::window_label;
     setup.window.title = tessaro::config::window_title;
     setup.window.width = tessaro::config::window_width;
@@ -61,6 +65,8 @@ int main()
     setup.window.version = tessaro::config::version;
     setup.window.test_automation = test_automation_requested();
     setup.page = embedded_page_files();
+    setup.page_script_hashes = embedded_page_files_script_hashes();
+    setup.page_style_hashes = embedded_page_files_style_hashes();
     setup.facts = tessaro::current_system_facts();
     setup.handler = [&bridge](tessaro::PageCall call, tessaro::Resolver resolve) {
         bridge.handle(std::move(call), std::move(resolve));

@@ -22,6 +22,14 @@ struct WindowOptions {
     bool test_automation = false;
 };
 
+// What a start finds: whether this process is the program's one instance in the user's session
+// (else another one runs and has been asked to present its window), or why the toolkit could
+// not start.
+struct InstanceClaim {
+    bool first = true;
+    std::optional<std::string> failure;
+};
+
 // Answers a request of the page scheme: the whole URI and its path (nullopt: none).
 using PageFileServer = std::function<ServedPageFile(std::string_view uri, std::optional<std::string_view> path)>;
 
@@ -37,8 +45,12 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // Starts the toolkit and creates the window, not yet shown, with its webview; the error
-    // when it cannot.
+    // Starts the toolkit and makes this process the one instance of `application_id` in the
+    // user's session; a later start asks this one to present its window and ends. A process
+    // driven by automation (tests) is an instance of its own, as a browser under WebDriver is.
+    virtual InstanceClaim claim_instance(const std::string& application_id, bool test_automation) = 0;
+
+    // Creates the window, not yet shown, with its webview; the error when it cannot.
     virtual std::optional<std::string> open_window(const WindowOptions& options) = 0;
     // Serves `scheme` (a secure origin of its own, allowed to fetch its own files) from `serve`.
     virtual void register_page_scheme(std::string_view scheme, PageFileServer serve) = 0;

@@ -17,5 +17,8 @@ struct PageFile {
 
 }  // namespace tessaro
 
-// The page the program shows (generated).
+// The page the program shows (generated), and the hash sources of its entry document's inline
+// scripts and style attributes.
 std::span<const tessaro::PageFile> embedded_page_files();
+std::span<const std::string_view> embedded_page_files_script_hashes();
+std::span<const std::string_view> embedded_page_files_style_hashes();

@@ -21,7 +21,7 @@ ServedPageFile failed(int status, std::string error)
 }  // namespace
 
 ServedPageFile serve_page_file(std::span<const PageFile> table, std::string_view uri,
-                               std::optional<std::string_view> path)
+                               std::optional<std::string_view> path, std::string_view policy)
 {
     if (!is_page_origin_uri(uri) || !path) return failed(404, "not a page file");
 
@@ -35,6 +35,7 @@ ServedPageFile serve_page_file(std::span<const PageFile> table, std::string_view
     ServedPageFile served;
     served.content_type = content_type_for(found.file->path, *bytes);
     served.bytes = std::move(*bytes);
+    served.headers = {{"Content-Type", served.content_type}, {"Content-Security-Policy", std::string(policy)}};
     return served;
 }
 

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "ContentSecurityPolicy.h"
 #include "PageOrigin.h"
 #include "PageScript.h"
 
@@ -7,12 +8,19 @@ namespace tessaro {
 
 std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup)
 {
+    const InstanceClaim claim = backend.claim_instance(setup.application_id, setup.window.test_automation);
+    if (claim.failure) return claim.failure;
+    if (!claim.first) return std::nullopt;
+    if (setup.started) setup.started();
+
     if (auto failure = backend.open_window(setup.window)) return failure;
 
-    backend.register_page_scheme(page_scheme,
-                                 [table = setup.page](std::string_view uri, std::optional<std::string_view> path) {
-                                     return serve_page_file(table, uri, path);
-                                 });
+    backend.register_page_scheme(
+        page_scheme,
+        [table = setup.page, policy = content_security_policy(setup.page_script_hashes, setup.page_style_hashes)](
+            std::string_view uri, std::optional<std::string_view> path) {
+            return serve_page_file(table, uri, path, policy);
+        });
 
     backend.install_page_script(
         page_script(backend.message_channel(), backend.post_function()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,15 +13,24 @@
 namespace tessaro {
 
 struct ShellSetup {
+    // The program's name in the user's session: one instance runs per session.
+    std::string application_id;
+    // Called once this process is that one instance, before the window opens.
+    std::function<void()> started;
     WindowOptions window;
     std::span<const PageFile> page;
+    // The hash sources of the entry document's inline scripts and style attributes, the only
+    // inline ones the page's content security policy lets through.
+    std::span<const std::string_view> page_script_hashes;
+    std::span<const std::string_view> page_style_hashes;
     SystemFacts facts;
     CommandHandler handler;
     // The simulator's scenario file, watched like the USB bus; empty for none.
     std::string scenario_file;
 };
 
-// Opens the window on the page through `backend` and runs until the window is closed.
+// Opens the window on the page through `backend` and runs until the window is closed; returns
+// at once when another instance of the program runs, which then presents its window.
 // Returns the error when the window cannot open. `setup` must outlive the backend's loop.
 std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup);
 

@@ -28,9 +28,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data)
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_content_type(response, served.content_type.c_str());
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(served.status), "OK");
-    // Also as a header, so that the page's own fetches see it.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "Content-Type", served.content_type.c_str());
+    for (const auto& [name, value] : served.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

@@ -14,7 +14,9 @@
 #include "PageOrigin.h"
 #include "PageScheme.h"
 #include "PageZoom.h"
+#include "Sandbox.h"
 #include "ScriptMessages.h"
+#include "SingleInstance.h"
 #include "UnitEvents.h"
 
 namespace tessaro::gtk {
@@ -76,26 +78,36 @@ public:
     ~GtkBackend() override
     {
         unit_events_.reset();
+        instance_.reset();
         if (content_ != nullptr) g_object_unref(content_);
         if (context_ != nullptr) g_object_unref(context_);
     }
 
-    std::optional<std::string> open_window(const WindowOptions& options) override
+    InstanceClaim claim_instance(const std::string& application_id, bool test_automation) override
     {
         if (!gtk_init_check(nullptr, nullptr)) {
             const char* display = std::getenv("DISPLAY");
             const char* wayland = std::getenv("WAYLAND_DISPLAY");
             if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
-                return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+                return {false, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
             }
-            return std::string("cannot open the display");
+            return {false, "cannot open the display"};
         }
+        if (test_automation) return {};
+        instance_ = std::make_unique<SingleInstance>(application_id, [this] {
+            if (window_ != nullptr) gtk_window_present(GTK_WINDOW(window_));
+        });
+        return {instance_->claimed(), std::nullopt};
+    }
+
+    std::optional<std::string> open_window(const WindowOptions& options) override
+    {
         g_set_prgname("fenwir-tessaro");
         g_set_application_name(options.product_name.c_str());
 
         // The program stores nothing: no HSTS list, salts or HTTP cache in the user's folders.
         context_ = webkit_web_context_new_ephemeral();
-        webkit_web_context_set_sandbox_enabled(context_, TRUE);
+        confine_web_processes(context_);
         content_ = webkit_user_content_manager_new();
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                              content_, "is-controlled-by-automation",
@@ -181,6 +193,7 @@ private:
     WebKitWebView* view_ = nullptr;
     GtkWidget* window_ = nullptr;
     std::unique_ptr<UnitEvents> unit_events_;
+    std::unique_ptr<SingleInstance> instance_;
 };
 
 }  // namespace
