@@ -41,6 +41,10 @@ OK_SIM_API size_t okFrontPanelSim_CallLog(char* buffer, size_t size);
  * (dlsym) to learn the bus of a simulated machine; the vendor's library has no such call. */
 OK_SIM_API int okFrontPanelSim_UsbAccess(int* accessible, int size);
 
+/* The serial of simulated USB device `index` (its module's), written as GetDeviceListSerial
+ * writes one into OK_MAX_SERIALNUMBER_LENGTH bytes: 0, or -1 when there is no such device. */
+OK_SIM_API int okFrontPanelSim_UsbSerial(int index, char* serial);
+
 #ifdef __cplusplus
 }
 #endif

@@ -307,6 +307,17 @@ int Simulator::usb_access(int* accessible, int size)
     return count;
 }
 
+int Simulator::usb_serial(int index, char* serial)
+{
+    const Scenario scenario = load_scenario();
+    if (serial == nullptr || index < 0 || index >= static_cast<int>(scenario.modules.size())) return -1;
+    const std::string& text = scenario.modules[static_cast<std::size_t>(index)].serial;
+    const std::size_t length = std::min<std::size_t>(text.size(), OK_MAX_SERIALNUMBER_LENGTH - 1);
+    text.copy(serial, length);
+    serial[length] = '\0';
+    return 0;
+}
+
 int Simulator::live_objects()
 {
     std::lock_guard lock(mutex_);

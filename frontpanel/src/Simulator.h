@@ -62,6 +62,9 @@ public:
 
     // The attached USB devices: their count, and in accessible (up to size) 1 for each this user may open.
     int usb_access(int* accessible, int size);
+    // The serial of simulated USB device `index` into `serial` (OK_MAX_SERIALNUMBER_LENGTH
+    // bytes): 0, or -1 when there is no such device.
+    int usb_serial(int index, char* serial);
 
     int live_objects();
     int open_modules();

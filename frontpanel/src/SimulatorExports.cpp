@@ -9,6 +9,7 @@ extern "C" {
 
 OK_SIM_API int okFrontPanelSim_Identify(void);
 OK_SIM_API int okFrontPanelSim_UsbAccess(int* accessible, int size);
+OK_SIM_API int okFrontPanelSim_UsbSerial(int index, char* serial);
 OK_SIM_API const char* okFrontPanel_GetAPIVersionString(void);
 OK_SIM_API int okFrontPanel_GetAPIVersionMajor(void);
 OK_SIM_API int okFrontPanel_GetAPIVersionMinor(void);
@@ -43,6 +44,11 @@ int okFrontPanelSim_Identify(void)
 int okFrontPanelSim_UsbAccess(int* accessible, int size)
 {
     return fpsim::Simulator::instance().usb_access(accessible, size);
+}
+
+int okFrontPanelSim_UsbSerial(int index, char* serial)
+{
+    return fpsim::Simulator::instance().usb_serial(index, serial);
 }
 
 }  // extern "C"

@@ -31,10 +31,10 @@ const navro::InventoryReport mixed = {
 
 TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
 {
-    const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false}, {"/dev/bus/usb/002/003", true}}};
+    const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false, "1740000NOP"}, {"/dev/bus/usb/002/003", true, ""}}};
     EXPECT_EQ(tessaro::diagnostics_json(mixed, "", bus).dump(),
-              R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004"},)"
-              R"({"accessible":true,"devnode":"/dev/bus/usb/002/003"}],"source":"udev"},)"
+              R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004","serial":"1740000NOP"},)"
+              R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
               R"("failures":[{"fpga_serial":"1740000MCU","message":"MCU is not idle","step":"mcu_wait"}],)"
               R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","state":"missing"},)"
               // This test program links no FrontPanel.
@@ -107,7 +107,7 @@ struct Bridge {
                                         spawn, std::chrono::nanoseconds(0)};
     tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
                                   [] {
-                                      return BusFacts{"simulator", {{"", true}}};
+                                      return BusFacts{"simulator", {{"", true, ""}}};
                                   }};
 
     // The call's outcome once settled; empty while it waits.
@@ -134,7 +134,7 @@ struct Bridge {
     }
 };
 
-const BusFacts simulator_bus{"simulator", {{"", true}}};
+const BusFacts simulator_bus{"simulator", {{"", true, ""}}};
 
 TEST(Diagnostics, AnswersFromTheLatestInventoryWithoutRunningOne)
 {

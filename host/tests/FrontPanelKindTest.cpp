@@ -2,14 +2,27 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "FrontPanelKind.h"
+#include "okFrontPanel.h"
 
 namespace {
 
 TEST(FrontPanelKind, TheLoadedSimulatorIsRecognised)
 {
-    // This test program links the simulator, as the development build does.
-    EXPECT_TRUE(tessaro::frontpanel_is_simulator());
+    // Run a second time with a call recorder preloaded ahead of FrontPanel: it then answers
+    // FrontPanel's calls first, and the simulator behind it must still be recognised.
+    if (const char* preloaded = std::getenv("TESSARO_PRELOADED_LIBRARY")) {
+        Dl_info info{};
+        ASSERT_NE(dladdr(reinterpret_cast<void*>(&okFrontPanel_Construct), &info), 0);
+        ASSERT_EQ(std::filesystem::path(info.dli_fname).filename(), std::filesystem::path(preloaded).filename());
+    }
+    // This test program links the simulator from the resources folder, as the development build does.
+    EXPECT_TRUE(tessaro::frontpanel_is_simulator(TESSARO_RESOURCES_FOLDER));
+    // Without a folder to look in, the library of FrontPanel's own name is the one that counts.
+    EXPECT_TRUE(tessaro::frontpanel_is_simulator(std::nullopt));
 }
 
 TEST(FrontPanelKind, OnlyTheSimulatorLibraryCountsAsOne)

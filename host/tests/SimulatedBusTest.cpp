@@ -21,7 +21,8 @@ TEST(SimulatedBus, TheScenarioSaysWhichDevicesAreThereAndWhichOpen)
 {
     simtest::Scenario scenario(R"({"device_count": 0, "modules": [
         {"serial": "DENIED", "accessible": false}, {"serial": "OTHER", "model": 24}, {"serial": "OK1"}]})");
-    const tessaro::BusFacts expected{"simulator", {{"", false}, {"", true}, {"", true}}};
+    // Each device carries its module's serial, as a USB device's serial number names the module.
+    const tessaro::BusFacts expected{"simulator", {{"", false, "DENIED"}, {"", true, "OTHER"}, {"", true, "OK1"}}};
     EXPECT_EQ(tessaro::simulated_bus_facts(), expected);
     EXPECT_EQ(tessaro::current_bus_facts(), expected);  // the machine's own bus is not asked
     scenario.rewrite(R"({"modules": []})");
@@ -52,8 +53,10 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
     EXPECT_EQ(report["failures"], nlohmann::json::parse(R"([{"fpga_serial": "1740000NOP",
         "message": "Device could not be opened.  Is one connected?", "step": "open"}])"));
     EXPECT_EQ(report["other_modules"], nlohmann::json::parse(R"([{"fpga_serial": "1723000ABC", "model": 24}])"));
-    EXPECT_EQ(report["bus"], nlohmann::json::parse(R"({"devices": [{"accessible": true, "devnode": ""},
-        {"accessible": false, "devnode": ""}, {"accessible": true, "devnode": ""}], "source": "simulator"})"));
+    EXPECT_EQ(report["bus"], nlohmann::json::parse(R"({"devices": [
+        {"accessible": true, "devnode": "", "serial": "1740000JOK"},
+        {"accessible": false, "devnode": "", "serial": "1740000NOP"},
+        {"accessible": true, "devnode": "", "serial": "1723000ABC"}], "source": "simulator"})"));
     EXPECT_EQ(report["fpga_file"]["state"], "present");
     EXPECT_EQ(report["units"], 2);
 }

@@ -1,8 +1,11 @@
 // Runs under umockdev-wrapper: the USB bus, its devices and their uevents are umockdev's.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <umockdev.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,6 +99,21 @@ TEST_F(UnitEventsTest, AModuleEnumeratingInStepsNotifiesOnce)
     expect_notifications(1);
 }
 
+TEST_F(UnitEventsTest, EventsThatNeverPauseStillNotifyWithinTheMaximumLatency)
+{
+    tessaro::gtk::UnitEvents events("", quiet, [this] { ++notifications; });
+    const std::string module = plug("1-5", "151f");
+    // A module re-enumerating every 40 ms, well inside the quiet time, for longer than the
+    // maximum latency: the page hears of it while it goes on, not only once it stops.
+    const auto end = Clock::now() + tessaro::unit_change_max_latency + 1s;
+    while (Clock::now() < end) {
+        umockdev_testbed_uevent(bed, module.c_str(), "remove");
+        umockdev_testbed_uevent(bed, module.c_str(), "add");
+        run_loop(40ms);
+    }
+    EXPECT_GE(notifications, 1);
+}
+
 TEST_F(UnitEventsTest, ScenarioFileChangesNotifyOncePerSave)
 {
     gchar* made = g_dir_make_tmp("tessaro-units-XXXXXX", nullptr);
@@ -125,6 +143,145 @@ TEST_F(UnitEventsTest, ScenarioFileChangesNotifyOncePerSave)
     std::filesystem::remove(scenario);
     expect_notifications(3);
     std::filesystem::remove_all(folder);
+}
+
+// The scenario's folder and the folders around it, made and removed by each case.
+class ScenarioWatchTest : public UnitEventsTest {
+protected:
+    void SetUp() override
+    {
+        UnitEventsTest::SetUp();
+        gchar* made = g_dir_make_tmp("tessaro-units-XXXXXX", nullptr);
+        ASSERT_NE(made, nullptr);
+        root = made;
+        g_free(made);
+        std::filesystem::permissions(root, std::filesystem::perms(0755));
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(root / "units", std::filesystem::perms(0755), ignored);
+        std::filesystem::remove_all(root);
+        UnitEventsTest::TearDown();
+    }
+
+    static void write(const std::filesystem::path& file, const char* text) { std::ofstream(file) << text; }
+
+    // Waits for one more notification than `before`, within a bound far below the half minute
+    // a lost watch took to notice, and far above the quiet time.
+    void expect_notified_after(int before)
+    {
+        run_loop(follow_bound, [&] { return notifications > before; });
+        EXPECT_GT(notifications, before) << "no notification within " << follow_bound.count() << " ms";
+        run_loop(settle);
+    }
+
+    static constexpr std::chrono::milliseconds follow_bound{3000};
+    std::filesystem::path root;
+};
+
+TEST_F(ScenarioWatchTest, FollowsTheFileWhenItsFolderIsDeletedAndMadeAgain)
+{
+    const auto folder = root / "units";
+    std::filesystem::create_directory(folder);
+    write(folder / "scenario.json", R"({"modules": []})");
+    tessaro::gtk::UnitEvents events((folder / "scenario.json").string(), quiet, [this] { ++notifications; });
+    run_loop(settle);
+
+    std::filesystem::remove_all(folder);
+    expect_notified_after(0);
+    std::filesystem::create_directory(folder);
+    write(folder / "scenario.json", R"({"modules": [{}]})");
+    expect_notified_after(notifications);
+    // and the new folder is watched from then on
+    write(folder / "scenario.json", R"({"modules": []})");
+    expect_notified_after(notifications);
+}
+
+TEST_F(ScenarioWatchTest, FollowsTheFileWhenItsFolderIsMadeAfterTheStart)
+{
+    const auto folder = root / "units" / "today";
+    tessaro::gtk::UnitEvents events((folder / "scenario.json").string(), quiet, [this] { ++notifications; });
+    run_loop(settle);
+    ASSERT_EQ(notifications, 0);
+
+    std::filesystem::create_directories(folder);
+    write(folder / "scenario.json", R"({"modules": [{}]})");
+    expect_notified_after(0);
+    write(folder / "scenario.json", R"({"modules": []})");
+    expect_notified_after(notifications);
+}
+
+TEST_F(ScenarioWatchTest, FollowsTheFileWhenItsFolderIsReplacedByARename)
+{
+    const auto folder = root / "units";
+    std::filesystem::create_directory(folder);
+    write(folder / "scenario.json", R"({"modules": []})");
+    tessaro::gtk::UnitEvents events((folder / "scenario.json").string(), quiet, [this] { ++notifications; });
+    run_loop(settle);
+
+    std::filesystem::create_directory(root / "units.new");
+    write(root / "units.new" / "scenario.json", R"({"modules": [{}]})");
+    std::filesystem::rename(folder, root / "units.old");
+    std::filesystem::rename(root / "units.new", folder);
+    expect_notified_after(0);
+    // The old folder, under its new name, is no longer the scenario's.
+    const int before = notifications;
+    write(root / "units.old" / "scenario.json", R"({"modules": [{}, {}]})");
+    run_loop(settle);
+    EXPECT_EQ(notifications, before);
+    write(folder / "scenario.json", R"({"modules": []})");
+    expect_notified_after(before);
+}
+
+TEST_F(ScenarioWatchTest, FollowsTheTargetOfASymbolicLink)
+{
+    std::filesystem::create_directories(root / "units");
+    std::filesystem::create_directories(root / "elsewhere");
+    write(root / "elsewhere" / "a.json", R"({"modules": []})");
+    write(root / "elsewhere" / "b.json", R"({"modules": []})");
+    const auto link = root / "units" / "scenario.json";
+    std::filesystem::create_symlink(root / "elsewhere" / "a.json", link);
+    tessaro::gtk::UnitEvents events(link.string(), quiet, [this] { ++notifications; });
+    run_loop(settle);
+
+    write(root / "elsewhere" / "a.json", R"({"modules": [{}]})");
+    expect_notified_after(0);
+
+    // pointed elsewhere: a new link renamed over the old one
+    std::filesystem::create_symlink("../elsewhere/b.json", root / "units" / "scenario.json.new");
+    std::filesystem::rename(root / "units" / "scenario.json.new", link);
+    expect_notified_after(notifications);
+    write(root / "elsewhere" / "b.json", R"({"modules": [{}]})");
+    expect_notified_after(notifications);
+    // the former target is nothing to it now
+    const int before = notifications;
+    write(root / "elsewhere" / "a.json", R"({"modules": []})");
+    run_loop(settle);
+    EXPECT_EQ(notifications, before);
+}
+
+TEST_F(ScenarioWatchTest, AFolderThisUserMayNotReadIsSaidInOneLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto folder = root / "units";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::none);
+    const auto scenario = (folder / "scenario.json").string();
+    // Run again in a process of its own, so that dropping the user there leaves this one be.
+    EXPECT_EXIT(
+        {
+            // Root reads every folder: be someone else.
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                std::_Exit(2);
+            }
+            tessaro::gtk::UnitEvents events(scenario, quiet, [] {});
+            run_loop(settle);
+            std::_Exit(0);
+        },
+        // One line, naming the file and the folder; the child runs in a folder of its own making.
+        testing::ExitedWithCode(0),
+        "^fenwir-tessaro: cannot watch /[^\n]*/units/scenario\\.json: /[^\n]*/units: [^\n]+\n$");
 }
 
 }  // namespace

@@ -40,14 +40,16 @@ protected:
     }
 
     // A USB device with one interface below it, as the kernel lists them.
-    void add_device(const std::string& name, const char* vendor, int bus, int number, mode_t mode)
+    void add_device(const std::string& name, const char* vendor, int bus, int number, mode_t mode,
+                    const std::string& serial = "")
     {
         char node[32];
         std::snprintf(node, sizeof node, "bus/usb/%03d/%03d", bus, number);
         const std::string path = "/devices/pci0000:00/0000:00:14.0/usb" + std::to_string(bus) + "/" + name;
         const std::string record = "P: " + path + "\nN: " + node + "\nE: DEVNAME=/dev/" + node +
                                    "\nE: DEVTYPE=usb_device\nE: SUBSYSTEM=usb\nA: idVendor=" + vendor +
-                                   "\nA: idProduct=0001\n\n"
+                                   "\nA: idProduct=0001\n" + (serial.empty() ? "" : "A: serial=" + serial + "\n") +
+                                   "\n"
                                    "P: " +
                                    path + "/" + name + ":1.0\nE: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n";
         GError* error = nullptr;
@@ -88,7 +90,9 @@ protected:
     {
         if (!facts) return "unreadable";
         std::string text = facts->source + ":";
-        for (const UsbDevice& d : facts->devices) text += " " + d.devnode + (d.accessible ? " rw" : " denied");
+        for (const UsbDevice& d : facts->devices) {
+            text += " " + d.devnode + (d.accessible ? " rw" : " denied") + (d.serial.empty() ? "" : " " + d.serial);
+        }
         return text;
     }
 
@@ -110,12 +114,14 @@ TEST_F(UsbBusTest, NoDeviceOfTheVendorIsAnEmptyBus)
 TEST_F(UsbBusTest, TellsWhichDevicesThisUserMayOpen)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "dropping to another user needs root";
-    add_device("1-1", "151f", 1, 4, 0600);  // root's alone: no udev rule
+    // The module's serial is its USB serial number, readable without opening the device.
+    add_device("1-1", "151f", 1, 4, 0600, "1740000NOP");  // root's alone: no udev rule
     add_device("1-2", "1d6b", 1, 5, 0666);
-    add_device("2-1", "151F", 2, 3, 0666);  // a rule gave everyone access
-    EXPECT_EQ(facts_as_nobody(), "udev: /dev/bus/usb/001/004 denied /dev/bus/usb/002/003 rw");
+    add_device("2-1", "151F", 2, 3, 0666, "1740000CBL");  // a rule gave everyone access
+    EXPECT_EQ(facts_as_nobody(), "udev: /dev/bus/usb/001/004 denied 1740000NOP /dev/bus/usb/002/003 rw 1740000CBL");
     // Root may open both.
-    EXPECT_EQ(describe(tessaro::linux_bus::read_usb_bus()), "udev: /dev/bus/usb/001/004 rw /dev/bus/usb/002/003 rw");
+    EXPECT_EQ(describe(tessaro::linux_bus::read_usb_bus()),
+              "udev: /dev/bus/usb/001/004 rw 1740000NOP /dev/bus/usb/002/003 rw 1740000CBL");
 }
 
 }  // namespace

@@ -1,21 +1,11 @@
 // Units that come and go by themselves: the simulator's scenario file is edited while the
 // program runs, and the list follows without a click.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { before, describe, test } from 'node:test';
 
-import { Scenario, readPanel, saveScreenshot, settled, watchPanel } from './page.mjs';
-import { Session } from './webdriver.mjs';
-
-const binary = process.env.TESSARO_BINARY;
-assert.ok(binary, 'TESSARO_BINARY names the program');
-
-const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
-const brisaRow = ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']];
-const tivra = { serial: '2040000ABC', wire_outs: { '0x31': '0x20080200', '0x32': '0xBEEF' } };
-const tivraRow = ['NAVRO Tivra', 'BEEF', ['1024', '/', '1024'], ['128', '/', '128']];
+import { readPanel, saveScreenshot, settled, watchPanel } from './page.mjs';
+import { brisa, brisaRow, programSession, tivra, tivraRow } from './session.mjs';
 
 const BADGE = `const badge = document.querySelector('.header .simulated');
   return badge ? { text: badge.textContent.trim(), shown: badge.getBoundingClientRect().width > 0 } : null;`;
@@ -29,21 +19,14 @@ async function settlesOn(session, rows) {
 }
 
 describe('units attached and detached while the program runs', () => {
-  let folder;
+  const program = programSession({ modules: [] });
   let scenario;
   let session;
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'tessaro-attach-'));
-    scenario = new Scenario(folder);
-    scenario.write([]);
-    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: scenario.path } });
+    ({ scenario, session } = program);
     const first = await watchPanel(session, settled);
     assert.equal(first.panel.view, 'none', JSON.stringify(first.panel));
-  });
-  after(async () => {
-    await session?.close();
-    rmSync(folder, { recursive: true, force: true });
   });
 
   test('the header says the units are simulated', async () => {
@@ -72,5 +55,34 @@ describe('units attached and detached while the program runs', () => {
     scenario.write([]);
     await settlesOn(session, []);
     assert.equal((await readPanel(session)).view, 'none');
+  });
+
+  test('the scenario\'s folder removed and made again: the unit in it appears without a click', async () => {
+    rmSync(program.folder, { recursive: true });
+    mkdirSync(program.folder);
+    scenario.write([tivra]);
+    await settlesOn(session, [tivraRow]);
+  });
+});
+
+describe('with a call recorder preloaded ahead of FrontPanel', () => {
+  // Such a library answers FrontPanel's calls before the library in the resources folder does;
+  // the program must still see that it runs on the simulator, show the badge and follow the file.
+  const recorder = process.env.TESSARO_CALL_RECORDER;
+  const program = programSession({ modules: [], start: false });
+  let session;
+
+  before(async () => {
+    if (!recorder) return;
+    // AddressSanitizer's runtime would otherwise insist on coming first.
+    const asan = [process.env.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':');
+    session = program.session = await program.start({ LD_PRELOAD: recorder, ASAN_OPTIONS: asan });
+    await watchPanel(session, settled);
+  });
+
+  test('the badge shows, and a unit plugged in appears without a click', { skip: !recorder && 'no call recorder built (not the simulator)' }, async () => {
+    assert.deepEqual(await session.execute(BADGE), { text: 'Simulated units', shown: true });
+    program.scenario.write([brisa]);
+    await settlesOn(session, [brisaRow]);
   });
 });

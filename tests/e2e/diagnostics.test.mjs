@@ -1,20 +1,19 @@
 // Why a unit is not listed, in the real window: the simulator's scenario mixes a healthy unit,
-// a unit whose MCU never becomes idle, a module this user has no permission to open and a
-// module of another board; the section below the panel names each, and goes once all is well.
+// a unit whose MCU never becomes idle, a module this user has no permission to open, one that
+// does not open though it may (its serial holding a right-to-left override), and a module of
+// another board; the section below the panel names each with its own advice, and goes once all
+// is well.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { symlinkSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
-import { REFRESH_BUTTON, Scenario, saveScreenshot, settled, watchPanel } from './page.mjs';
-import { Session, waitFor } from './webdriver.mjs';
+import { REFRESH_BUTTON, saveScreenshot, settled, watchPanel } from './page.mjs';
+import { binary, brisa, brisaRow, programSession } from './session.mjs';
+import { waitFor } from './webdriver.mjs';
 
-const binary = process.env.TESSARO_BINARY;
-assert.ok(binary, 'TESSARO_BINARY names the program');
-
-const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
-const brisaRow = ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']];
+// U+202E, right-to-left override: kept to the serial, it must not turn the words after it.
+const CABLE = '17\u202E40CBL';
 
 // The section as a user reads it; null when there is none.
 const READ_SECTION = `
@@ -24,28 +23,20 @@ const READ_SECTION = `
   return { live: section.parentElement.getAttribute('aria-live'),
            lines: Array.from(section.querySelectorAll('.problem'), text),
            details: Array.from(section.querySelectorAll('li'), text),
-           open: section.querySelector('[aria-controls]').getAttribute('aria-expanded') === 'true' };`;
+           isolated: Array.from(section.querySelectorAll('li bdi'), (bdi) => bdi.textContent),
+           open: section.querySelector('[aria-controls]')?.getAttribute('aria-expanded') === 'true' };`;
 
 describe('a failing unit says why in the window', () => {
-  let folder;
+  const program = programSession({ modules: [
+    brisa,
+    { serial: '1740000MCU', mcu_busy_ms: -1 },
+    { serial: '1740000NOP', accessible: false },
+    { serial: CABLE, opens: false },
+    { serial: '1723000ABC', model: 24 },
+  ] });
   let scenario;
   let session;
-
-  before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
-    scenario = new Scenario(folder);
-    scenario.write([
-      brisa,
-      { serial: '1740000MCU', mcu_busy_ms: -1 },
-      { serial: '1740000NOP', accessible: false },
-      { serial: '1723000ABC', model: 24 },
-    ]);
-    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: scenario.path } });
-  });
-  after(async () => {
-    await session?.close();
-    rmSync(folder, { recursive: true, force: true });
-  });
+  before(() => ({ scenario, session } = program));
 
   test('the list keeps the healthy unit; below it, one line per kind of problem and the details', async () => {
     const { panel } = await watchPanel(session, settled);
@@ -53,9 +44,10 @@ describe('a failing unit says why in the window', () => {
     let section = null;
     await waitFor(async () => (section = await session.execute(READ_SECTION)) !== null, 10000, 'the section');
     assert.equal(section.live, 'polite');
-    assert.equal(section.lines.length, 3, JSON.stringify(section.lines));
+    assert.equal(section.lines.length, 4, JSON.stringify(section.lines));
     assert.match(section.lines[0], /^No permission to open the USB device of the attached module; install the udev rule, then reconnect: echo 'SUBSYSTEM=="usb", ATTR\{idVendor\}=="151f"/);
     assert.deepEqual(section.lines.slice(1), [
+      '1 module could not be opened; check the USB cable and power.',
       "1 unit's controller did not become ready; power-cycle the unit.",
       '1 attached module is a different board (model 24), not a NAVRO unit.',
     ]);
@@ -72,8 +64,10 @@ describe('a failing unit says why in the window', () => {
     assert.deepEqual(section.details, [
       "Module 1740000MCU: the unit's controller did not become ready within 3 s (MCU is not idle). Power-cycle the unit, then refresh.",
       'Module 1740000NOP: could not be opened (Device could not be opened. Is one connected?). Install the udev rule above, then reconnect the unit.',
+      `Module ${CABLE}: could not be opened (Device could not be opened. Is one connected?). Check the USB cable and power, close any other program using the unit, then refresh.`,
       'Module 1723000ABC is a different board (model 24). Nothing to do: it is not a NAVRO unit.',
     ]);
+    assert.deepEqual(section.isolated, ['1740000MCU', '1740000NOP', CABLE, '1723000ABC']);
     await saveScreenshot(session, 'diagnostics');
   });
 
@@ -84,5 +78,26 @@ describe('a failing unit says why in the window', () => {
     assert.deepEqual(panel.rows, [brisaRow]);
     await waitFor(async () => (await session.execute(READ_SECTION)) === null, 10000, 'the section to go');
     assert.equal(await session.execute('return document.querySelector(".panel_area > [aria-live]").childElementCount'), 0);
+  });
+});
+
+describe('started through a symbolic link', () => {
+  // The program then trusts no folder beside its path and finds no resources: no inventory runs,
+  // though the units are attached. The page says that, not that the units went unseen.
+  const program = programSession({ modules: [brisa, { ...brisa, serial: '1740000TWO' }], prepare: (folder) => {
+    symlinkSync(binary, join(folder, 'fenwir-tessaro'));
+    return join(folder, 'fenwir-tessaro');
+  } });
+
+  test('the no-unit view, and below it what is wrong and what to do', async () => {
+    const { session } = program;
+    const { panel } = await watchPanel(session, settled);
+    assert.equal(panel.view, 'none');
+    let section = null;
+    await waitFor(async () => (section = await session.execute(READ_SECTION)) !== null, 10000, 'the section');
+    assert.deepEqual(section.lines, ['The program did not find its resources folder (the FrontPanel library and the '
+      + 'FPGA file dalo7310a75.bit), so it cannot look for units. Start it by its own path, not through a symbolic '
+      + 'link; if it still says this, reinstall the program.']);
+    await saveScreenshot(session, 'diagnostics-no-resources');
   });
 });

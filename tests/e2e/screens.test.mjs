@@ -5,18 +5,15 @@
 // them over after looking at them.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { ARTIFACTS, REFRESH_BUTTON, Scenario, grabWindow, readHeader, readPanel, settled, watchPanel } from './page.mjs';
-import { Session, waitFor } from './webdriver.mjs';
+import { ARTIFACTS, REFRESH_BUTTON, grabWindow, readHeader, readPanel, settled, watchPanel } from './page.mjs';
+import { brisa, programSession, tivra } from './session.mjs';
+import { waitFor } from './webdriver.mjs';
 import { productName } from './identity.mjs';
-
-const binary = process.env.TESSARO_BINARY;
-assert.ok(binary, 'TESSARO_BINARY names the program');
 
 const REFERENCES = fileURLToPath(new URL('screens/', import.meta.url));
 // A pixel counts as changed when it differs by more than FUZZ: drawing with or without
@@ -24,9 +21,6 @@ const REFERENCES = fileURLToPath(new URL('screens/', import.meta.url));
 // changes ten thousand, and text drawn in #606060 in place of #474747 changes every glyph.
 const FUZZ = '8%';
 const MAX_CHANGED = 300;
-
-const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
-const tivra = { serial: '2040000ABC', wire_outs: { '0x31': '0x20080200', '0x32': '0xBEEF' } };
 
 // Bootstrap's colour transitions run out, and the spinner stands still at its start. The line
 // naming the FrontPanel library is hidden in place: its path is wherever the build folder is.
@@ -58,23 +52,11 @@ function compareWithReference(name) {
 }
 
 describe('the views on the screen', () => {
-  let folder;
-  let scenario;
-  let session;
-
-  before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
-    scenario = new Scenario(folder);
-    // The first unit takes its time, so the loading view stays up to be looked at.
-    scenario.write([{ ...brisa, configure_ms: 6000 }, tivra]);
-    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: scenario.path } });
-  });
-  after(async () => {
-    await session?.close();
-    rmSync(folder, { recursive: true, force: true });
-  });
+  // The first unit takes its time, so the loading view stays up to be looked at.
+  const program = programSession({ modules: [{ ...brisa, configure_ms: 6000 }, tivra] });
 
   test('loading, list, no-unit and error views look as in the references', async (t) => {
+    const { scenario, session } = program;
     await waitFor(async () => (await readPanel(session)).view === 'loading'
       && (await readHeader(session)).facts.length === 3, 10000, 'the loading view with the header filled');
     await still(session);

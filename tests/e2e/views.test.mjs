@@ -1,19 +1,14 @@
 // What a user sees in the real window, from the page down to the simulated units and back.
 // One program launch per scenario; the scenario file is rewritten between refreshes.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 
-import { REFRESH_BUTTON, Scenario, readHeader, readPanel, saveScreenshot, settled, watchPanel, xWindows }
-  from './page.mjs';
-import { Session } from './webdriver.mjs';
+import { REFRESH_BUTTON, readHeader, readPanel, saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
+import { binary, brisa, brisaRow, programSession } from './session.mjs';
 import { productName, version } from './identity.mjs';
-
-const binary = process.env.TESSARO_BINARY;
-assert.ok(binary, 'TESSARO_BINARY names the program');
 
 const HEADER_ROW = ['Type', 'NAVRO Serial', 'Dalo - Headstage Available / Supported',
   'Mirel (Stim-Rec) - Headstage Available / Supported'];
@@ -21,8 +16,6 @@ const NO_UNIT_TEXT = 'No NAVRO detected, please connect the NAVRO to the compute
 const REFRESH = [{ text: 'Refresh device list', classes: 'btn btn-secondary' }];
 
 // Simulated modules of model 43 and the rows they give.
-const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
-const brisaRow = ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']];
 const tivra = { serial: '2040000ABC', configure_ms: 100, wire_outs: { '0x31': '0x20080200', '0x32': '0xBEEF' } };
 const tivraRow = ['NAVRO Tivra', 'BEEF', ['1024', '/', '1024'], ['128', '/', '128']];
 // Configuration word 0: a full record with no channels available, shown as empty cells.
@@ -55,27 +48,15 @@ async function refresh(session, { screenshot } = {}) {
   return watched;
 }
 
-function withScenario(modules) {
-  let folder;
-  const state = {};
-  before(() => {
-    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
-    state.scenario = new Scenario(folder);
-    state.scenario.write(modules);
-  });
-  after(() => rmSync(folder, { recursive: true, force: true }));
-  return state;
-}
-
 describe('the demonstration set', () => {
+  const program = programSession();
   let session;
   let first;
 
   before(async () => {
-    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: undefined } });
+    ({ session } = program);
     first = await watchPanel(session, settled);
   });
-  after(() => session?.close());
 
   test('the window shows the page at 1000 x 800 under the product name', async () => {
     const windows = xWindows(productName);
@@ -118,13 +99,9 @@ describe('the demonstration set', () => {
 });
 
 describe('attaching and detaching units between refreshes', () => {
-  const state = withScenario([]);
+  const state = programSession({ modules: [] });
   let session;
-
-  before(async () => {
-    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: state.scenario.path } });
-  });
-  after(() => session?.close());
+  before(() => ({ session } = state));
 
   test('no units attached: the no-unit view with its refresh button', async () => {
     const watched = await watchPanel(session, settled);
@@ -156,18 +133,14 @@ describe('attaching and detaching units between refreshes', () => {
 
 describe('units that do not come up', () => {
   // Each fails at another stage: opening, loading the FPGA, the host interface check.
-  const state = withScenario([
+  const state = programSession({ modules: [
     { serial: '1740000NOP', opens: false },
     { serial: '1740000CFG', configure_result: -4 },
     { serial: '1740000HIF', frontpanel_enabled: false },
     { serial: '2222222222', model: 22, wire_outs: { '0x31': '0x08020100' } },
-  ]);
+  ] });
   let session;
-
-  before(async () => {
-    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: state.scenario.path } });
-  });
-  after(() => session?.close());
+  before(() => ({ session } = state));
 
   test('every unit failing gives the no-unit view', async () => {
     const watched = await watchPanel(session, settled);
@@ -186,12 +159,8 @@ describe('units that do not come up', () => {
 
 describe('the FPGA file', () => {
   // The program laid out as installed, in a folder of its own, with an empty resources folder.
-  let folder;
-  let session;
   let resources;
-
-  before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
+  const program = programSession({ modules: [brisa, tivra], prepare: (folder) => {
     const buildResources = join(dirname(binary), 'resources');
     mkdirSync(join(folder, 'bin', 'resources'), { recursive: true });
     copyFileSync(binary, join(folder, 'bin', 'fenwir-tessaro'));
@@ -199,17 +168,11 @@ describe('the FPGA file', () => {
     copyFileSync(join(buildResources, 'libokFrontPanel.so'), join(folder, 'bin', 'resources', 'libokFrontPanel.so'));
     resources = join(folder, 'lib', 'fenwir-tessaro', 'resources');
     mkdirSync(resources, { recursive: true });
-    const scenario = new Scenario(folder);
-    scenario.write([brisa, tivra]);
-    session = await Session.start({ binary: join(folder, 'bin', 'fenwir-tessaro'),
-      env: { TESSARO_FRONTPANEL_SIM: scenario.path } });
-  });
-  after(async () => {
-    await session?.close();
-    rmSync(folder, { recursive: true, force: true });
-  });
+    return join(folder, 'bin', 'fenwir-tessaro');
+  } });
 
   test('missing: every unit fails and the no-unit view shows; once in place, a refresh lists them', async () => {
+    const { session } = program;
     const watched = await watchPanel(session, settled);
     assertStartsWith(watched, 'none');
 

@@ -1,17 +1,12 @@
 // The real program in a real window (under Xvfb), driven through WebKitWebDriver.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import { xWindows } from './page.mjs';
-import { Session, isRunning, waitFor } from './webdriver.mjs';
+import { programSession } from './session.mjs';
+import { isRunning, waitFor } from './webdriver.mjs';
 import { productName, version } from './identity.mjs';
-
-const binary = process.env.TESSARO_BINARY;
-assert.ok(binary, 'TESSARO_BINARY names the program');
 
 // Two units that come up, one model-43 module that will not open, one module of another model.
 const scenario = {
@@ -32,20 +27,12 @@ const expectedUnits = [
 ];
 
 describe('the program in its window', () => {
+  const program = programSession({ modules: scenario.modules });
   let session;
-  let folder;
 
   before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'tessaro-e2e-'));
-    const scenarioFile = join(folder, 'scenario.json');
-    writeFileSync(scenarioFile, JSON.stringify(scenario));
-    session = await Session.start({ binary, env: { TESSARO_FRONTPANEL_SIM: scenarioFile } });
+    ({ session } = program);
     await waitFor(() => session.execute('return document.readyState === "complete"'), 30000, 'the page');
-  });
-
-  after(async () => {
-    await session?.close();
-    rmSync(folder, { recursive: true, force: true });
   });
 
   test('opens one window titled with the product name, 1000 x 800, centred, with the keyboard focus', async () => {

@@ -150,6 +150,14 @@ describe('unit list panel', () => {
     ]);
   });
 
+  it('keeps each serial apart from the text around it', async () => {
+    // U+202E in a serial would otherwise run on into what follows it.
+    const { container } = render(DeviceList);
+    await fake.host.answer('device_list', { ok: [unit('NAVRO Brisa', 'AB\u202ECD', 128, 512, 32, 32), TIVRA] });
+    const cells = [...container.querySelectorAll('.device_list > .unit')].map((row) => row.children[1]);
+    expect(cells.map((cell) => cell.querySelector('bdi')?.textContent)).toEqual(['AB\u202ECD', 'FFFFFFFF']);
+  });
+
   it('heads the list with the column titles', async () => {
     const { container } = render(DeviceList);
     await fake.host.answer('device_list', { ok: [BRISA] });

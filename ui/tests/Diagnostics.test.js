@@ -138,6 +138,64 @@ describe('diagnostics below the panel', () => {
       details: []
     },
     {
+      // The udev rule reaches only modules plugged in after it: one module is denied, another
+      // does not open for a reason of its own. The bus names each device by its serial.
+      name: 'one module without permission, another that does not open',
+      units: [BRISA, placeholder('1740000NOP'), placeholder('1740000CBL')],
+      report: report({
+        failures: [failure('1740000NOP', 'open', OPEN_TEXT), failure('1740000CBL', 'open', OPEN_TEXT)],
+        devices: [
+          { accessible: true, devnode: '/dev/bus/usb/001/004', serial: '1740000JOK' },
+          { accessible: false, devnode: '/dev/bus/usb/001/005', serial: '1740000NOP' },
+          { accessible: true, devnode: '/dev/bus/usb/001/006', serial: '1740000CBL' }
+        ],
+        units: 3
+      }),
+      lines: [
+        `No permission to open the USB device of the attached module; install the udev rule, then reconnect: ${UDEV_RULE_COMMAND}`,
+        '1 module could not be opened; check the USB cable and power.'
+      ],
+      details: [
+        `Module 1740000NOP: could not be opened (${OPEN_TEXT}). Install the udev rule above, then reconnect the unit.`,
+        `Module 1740000CBL: could not be opened (${OPEN_TEXT}). Check the USB cable and power, close any other program using the unit, then refresh.`
+      ]
+    },
+    {
+      // A bus that names no serials: which module lacks permission cannot be told, only how many.
+      name: 'more modules that do not open than devices without permission, serials unknown',
+      units: [placeholder('1740000NOP'), placeholder('1740000CBL')],
+      report: report({
+        failures: [failure('1740000NOP', 'open', OPEN_TEXT), failure('1740000CBL', 'open', OPEN_TEXT)],
+        devices: [
+          { accessible: false, devnode: '/dev/bus/usb/001/005' },
+          { accessible: true, devnode: '/dev/bus/usb/001/006' }
+        ],
+        units: 2
+      }),
+      lines: [
+        `No permission to open the USB device of the attached module; install the udev rule, then reconnect: ${UDEV_RULE_COMMAND}`,
+        '1 module could not be opened; check the USB cable and power.'
+      ],
+      details: [
+        `Module 1740000NOP: could not be opened (${OPEN_TEXT}). If it is the module without permission, install the udev rule above and reconnect it; otherwise check the USB cable and power, then refresh.`,
+        `Module 1740000CBL: could not be opened (${OPEN_TEXT}). If it is the module without permission, install the udev rule above and reconnect it; otherwise check the USB cable and power, then refresh.`
+      ]
+    },
+    {
+      // Started through a symbolic link, or moved out of its install tree: no inventory ever runs.
+      name: 'no resource folder',
+      units: [],
+      report: report({
+        devices: [{ accessible: true, devnode: '/dev/bus/usb/001/004' }, { accessible: true, devnode: '/dev/bus/usb/001/005' }],
+        file: { folder: '', name: 'dalo7310a75.bit', state: 'missing' },
+        units: 0
+      }),
+      lines: [
+        'The program did not find its resources folder (the FrontPanel library and the FPGA file dalo7310a75.bit), so it cannot look for units. Start it by its own path, not through a symbolic link; if it still says this, reinstall the program.'
+      ],
+      details: []
+    },
+    {
       name: 'a module of another board',
       units: [BRISA],
       report: report({ others: [{ fpga_serial: '1723000ABC', model: 24 }] }),
@@ -173,6 +231,16 @@ describe('diagnostics below the panel', () => {
     const disclosure = within(section()).queryByRole('button', { name: 'Details' });
     expect(disclosure?.getAttribute('aria-expanded')).toBe(expectedDetails.length > 0 ? 'false' : undefined);
     expect(details()).toEqual(expectedDetails);
+  });
+
+  it('keeps every serial it names apart from the sentence around it', async () => {
+    // U+202E would otherwise turn the page's own words after the serial right to left.
+    const serial = 'AB\u202ECD';
+    await pageWith([placeholder(serial)], {
+      ok: report({ failures: [failure(serial, 'open', OPEN_TEXT)], others: [{ fpga_serial: serial, model: 24 }] })
+    });
+    const isolated = [...section().querySelectorAll('li bdi')].map((bdi) => bdi.textContent);
+    expect(isolated).toEqual([serial, serial]);
   });
 
   it('"Details" is a button that opens and closes the panel it controls, closed again when the details come back', async () => {

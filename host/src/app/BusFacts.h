@@ -13,6 +13,9 @@ inline constexpr unsigned int module_usb_vendor = 0x151f;
 struct UsbDevice {
     std::string devnode;  // empty when the bus gives none (a simulated device)
     bool accessible = false;
+    // The device's USB serial number, which is its module's serial; readable without opening
+    // the device, so it tells which module a denied device is. Empty when the bus gives none.
+    std::string serial;
 
     bool operator==(const UsbDevice&) const = default;
 };

@@ -38,7 +38,8 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
     if (bus) {
         nlohmann::json devices = nlohmann::json::array();
         for (const UsbDevice& device : bus->devices) {
-            devices.push_back({{"accessible", device.accessible}, {"devnode", device.devnode}});
+            devices.push_back(
+                {{"accessible", device.accessible}, {"devnode", device.devnode}, {"serial", device.serial}});
         }
         bus_json = {{"devices", devices}, {"source", bus->source}};
     }

@@ -12,7 +12,7 @@ namespace tessaro {
 
 // The device_diagnostics reply: why attached modules are not in the device_list reply. Members
 // in byte order of their keys, like the device_list reply:
-//   {"bus": null | {"devices": [{"accessible", "devnode"}], "source"},
+//   {"bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
 //    "failures": [{"fpga_serial", "message", "step"}],
 //    "fpga_file": {"folder", "name", "state": "present" | "missing" | "empty"},
 //    "frontpanel": the FrontPanel library in use (frontpanel_library_json),

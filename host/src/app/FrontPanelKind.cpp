@@ -2,14 +2,22 @@
 
 #include <dlfcn.h>
 
-#include "okFrontPanel.h"
-
 namespace tessaro {
 
 namespace {
 
 // Exported only by the simulator, in every build of it.
 constexpr const char* simulator_symbol = "okFrontPanelSim_Identify";
+
+// FrontPanel's file name, which is also the name the executable asks the loader for.
+constexpr const char* frontpanel_file_name = "libokFrontPanel.so";
+
+// The library already loaded under `name` (a path, or the bare name the loader matched), with
+// one more reference to it; nullptr when none is loaded.
+void* loaded_library(const char* name)
+{
+    return dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+}
 
 }  // namespace
 
@@ -18,16 +26,13 @@ bool is_simulator_library(void* handle)
     return handle != nullptr && dlsym(handle, simulator_symbol) != nullptr;
 }
 
-bool frontpanel_is_simulator()
+bool frontpanel_is_simulator(const std::optional<std::filesystem::path>& resources)
 {
-    // The library that provides a call every FrontPanel has; referring to it here also keeps
-    // the library linked into whatever uses this.
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&okFrontPanel_Construct), &info) == 0 || info.dli_fname == nullptr) {
-        return false;
-    }
-    // Already loaded: this only takes another reference to it.
-    void* handle = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    // Not the library that answers okFrontPanel_Construct: one preloaded ahead of FrontPanel
+    // answers it first. The loader matches a path by the file it names, however it is spelled.
+    void* handle = nullptr;
+    if (resources) handle = loaded_library((*resources / frontpanel_file_name).c_str());
+    if (handle == nullptr) handle = loaded_library(frontpanel_file_name);
     const bool simulated = is_simulator_library(handle);
     if (handle != nullptr) dlclose(handle);
     return simulated;

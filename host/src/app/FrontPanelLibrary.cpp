@@ -1,6 +1,7 @@
 #include "FrontPanelLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,16 @@ namespace {
 
 // In the vendor's library since long before 5.2, but not in every FrontPanel: looked up, not linked.
 constexpr const char* version_symbol = "okFrontPanel_GetAPIVersionString";
+
+// FrontPanel's file name, which is also the name the executable asks the loader for.
+constexpr const char* frontpanel_file_name = "libokFrontPanel.so";
+
+std::string real_path(const char* name)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(name, error);
+    return error ? std::string(name) : path.string();
+}
 
 std::string_view major_of(std::string_view version)
 {
@@ -33,16 +44,25 @@ FrontPanelLibrary describe_frontpanel_library(void* handle, std::string path)
 
 std::optional<FrontPanelLibrary> loaded_frontpanel_library()
 {
-    // The object the program's own calls bind to: the first in the global scope to define one.
+    // FrontPanel under the name the program asked the loader for, not whichever object answers
+    // its calls first: a library preloaded ahead of it (a call recorder, a debugging shim) does.
+    if (void* handle = ::dlopen(frontpanel_file_name, RTLD_LAZY | RTLD_NOLOAD)) {
+        const link_map* map = nullptr;
+        std::optional<FrontPanelLibrary> library;
+        if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
+            *map->l_name != '\0') {
+            library = describe_frontpanel_library(handle, real_path(map->l_name));
+        }
+        ::dlclose(handle);
+        if (library) return library;
+    }
+    // Loaded under another name: the object the program's own calls bind to.
     void* construct = ::dlsym(RTLD_DEFAULT, "okFrontPanel_Construct");
     Dl_info info{};
     if (construct == nullptr || ::dladdr(construct, &info) == 0 || info.dli_fname == nullptr) return std::nullopt;
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::weakly_canonical(info.dli_fname, error);
-    if (error) path = info.dli_fname;
     // Already loaded: this only takes another reference to it.
     void* handle = ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    FrontPanelLibrary library = describe_frontpanel_library(handle, path.string());
+    FrontPanelLibrary library = describe_frontpanel_library(handle, real_path(info.dli_fname));
     if (handle != nullptr) ::dlclose(handle);
     return library;
 }

@@ -17,7 +17,8 @@ struct FrontPanelLibrary {
 // The FrontPanel release this program is written and tested for.
 inline constexpr std::string_view frontpanel_written_for = "5.2.11";
 
-// The library that answers the program's FrontPanel calls; none when no FrontPanel is loaded.
+// The FrontPanel library the program loaded, even when a library preloaded ahead of it answers
+// its calls first; none when no FrontPanel is loaded.
 std::optional<FrontPanelLibrary> loaded_frontpanel_library();
 
 // The library behind `handle` (from dlopen) at `path`, its version looked up at run time.

@@ -20,9 +20,15 @@ std::optional<BusFacts> simulated_bus_facts()
         flags.resize(static_cast<std::size_t>(count));
         count = usb_access(flags.data(), static_cast<int>(flags.size()));
     }
+    // int okFrontPanelSim_UsbSerial(int index, char* serial): the serial of device `index`, as
+    // FrontPanel writes serials (10 characters at most and a terminator); 0 when there is one.
+    using UsbSerial = int (*)(int, char*);
+    const auto usb_serial = reinterpret_cast<UsbSerial>(::dlsym(RTLD_DEFAULT, "okFrontPanelSim_UsbSerial"));
     BusFacts facts{"simulator", {}};
     for (int i = 0; i < count && i < static_cast<int>(flags.size()); ++i) {
-        facts.devices.push_back({"", flags[static_cast<std::size_t>(i)] != 0});
+        char serial[11] = {};
+        if (usb_serial == nullptr || usb_serial(i, serial) != 0) serial[0] = '\0';
+        facts.devices.push_back({"", flags[static_cast<std::size_t>(i)] != 0, serial});
     }
     return facts;
 }

@@ -71,7 +71,9 @@ int main()
     setup.handler = [&bridge](tessaro::PageCall call, tessaro::Resolver resolve) {
         bridge.handle(std::move(call), std::move(resolve));
     };
-    setup.facts.simulated_units = tessaro::frontpanel_is_simulator();
+    const auto resource_folder = tessaro::program_resource_folder();
+    setup.facts.simulated_units = tessaro::frontpanel_is_simulator(
+        resource_folder ? std::optional(*resource_folder / "resources") : std::nullopt);
     if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); setup.facts.simulated_units && scenario) {
         setup.scenario_file = scenario;
     }

@@ -34,7 +34,20 @@ export function explain(report) {
       ? `The FPGA file ${file.name} in ${file.folder} is empty`
       : `The FPGA file ${file.name} is missing from ${file.folder}`;
 
-  const denied = devices.filter((/** @type {any} */ device) => device && device.accessible === false).length;
+  // No resource folder (the host names none, so no FPGA file either), so no inventory ran:
+  // nothing else in the report means anything.
+  if (file.folder === '' && file.state === 'missing') {
+    lines.push({
+      text:
+        `The program did not find its resources folder (the FrontPanel library and the FPGA file ${file.name}), ` +
+        'so it cannot look for units. Start it by its own path, not through a symbolic link; if it still says this, ' +
+        'reinstall the program.'
+    });
+    return { lines, details };
+  }
+
+  const deniedDevices = devices.filter((/** @type {any} */ device) => device && device.accessible === false);
+  const denied = deniedDevices.length;
   if (denied > 0) {
     lines.push({
       text:
@@ -55,9 +68,32 @@ export function explain(report) {
 
   /** @param {string} step */
   const byStep = (step) => failures.filter((/** @type {any} */ f) => f?.step === step);
+
+  // A module that did not open is told by its own device on the bus, found by its serial: the
+  // udev rule reaches only modules plugged in after it, so one may be denied and the next not.
+  /** @type {Map<string, any>} */
+  const deviceBySerial = new Map();
+  for (const device of devices) {
+    if (typeof device?.serial === 'string' && device.serial !== '') deviceBySerial.set(device.serial, device);
+  }
   const opened = byStep('open');
-  if (opened.length > 0 && denied === 0) {
-    lines.push({ text: `${modules(opened.length)} could not be opened; check the USB cable and power.` });
+  const unmatched = opened.filter((/** @type {any} */ f) => !deviceBySerial.has(String(f?.fpga_serial)));
+  const deniedUnmatched = deniedDevices.filter((/** @type {any} */ device) => !opened.some(
+    (/** @type {any} */ f) => deviceBySerial.get(String(f?.fpga_serial)) === device)).length;
+  /** @type {(failure: any) => 'denied' | 'cable' | 'either'} */
+  const openCause = (failure) => {
+    const device = deviceBySerial.get(String(failure?.fpga_serial));
+    if (device) return device.accessible === false ? 'denied' : 'cable';
+    if (deniedUnmatched === 0) return 'cable';
+    // Without serials only the counts tell: as many denied devices as modules, all denied.
+    return unmatched.length <= deniedUnmatched ? 'denied' : 'either';
+  };
+  // Of the modules no device names, those beyond the denied devices left are not denied.
+  const cables =
+    opened.filter((/** @type {any} */ f) => deviceBySerial.has(String(f?.fpga_serial)) && openCause(f) === 'cable').length +
+    Math.max(0, unmatched.length - deniedUnmatched);
+  if (cables > 0) {
+    lines.push({ text: `${modules(cables)} could not be opened; check the USB cable and power.` });
   }
   const loads = byStep('fpga_load');
   if (loads.length > 0) {
@@ -92,7 +128,11 @@ export function explain(report) {
     switch (failure?.step) {
       case 'open':
         problem = 'could not be opened';
-        advice = denied > 0 ? 'Install the udev rule above, then reconnect the unit.' : 'Check the USB cable and power, close any other program using the unit, then refresh.';
+        advice = {
+          denied: 'Install the udev rule above, then reconnect the unit.',
+          cable: 'Check the USB cable and power, close any other program using the unit, then refresh.',
+          either: 'If it is the module without permission, install the udev rule above and reconnect it; otherwise check the USB cable and power, then refresh.'
+        }[openCause(failure)];
         break;
       case 'fpga_load':
         problem = fileUnusable ? fileText.replace(/^The/, 'the') : 'rejected the FPGA file';

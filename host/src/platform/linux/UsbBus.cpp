@@ -34,7 +34,10 @@ std::optional<BusFacts> read_usb_bus()
         if (g_strcmp0(g_udev_device_get_devtype(device), "usb_device") == 0 && of_module_vendor(device)) {
             const char* node = g_udev_device_get_device_file(device);
             const bool accessible = node != nullptr && ::access(node, R_OK | W_OK) == 0;
-            facts.devices.push_back({node != nullptr ? node : "", accessible});
+            // The USB serial number the module reports, in sysfs for every user to read.
+            const char* serial = g_udev_device_get_sysfs_attr(device, "serial");
+            if (serial == nullptr) serial = g_udev_device_get_property(device, "ID_SERIAL_SHORT");
+            facts.devices.push_back({node != nullptr ? node : "", accessible, serial != nullptr ? serial : ""});
         }
     }
     g_list_free_full(devices, g_object_unref);
