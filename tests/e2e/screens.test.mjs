@@ -23,11 +23,14 @@ const FUZZ = '8%';
 const MAX_CHANGED = 300;
 
 // Bootstrap's colour transitions run out, and the spinner stands still at its start. The line
-// naming the FrontPanel library is hidden in place: its path is wherever the build folder is.
+// naming the FrontPanel library is hidden in place, also when it comes after this call: its path is
+// wherever the build folder is.
 async function still(session) {
   await session.command('POST', '/execute/async', {
     script: `const done = arguments[arguments.length - 1];
-      for (const line of document.querySelectorAll('.frontpanel_library')) line.style.visibility = 'hidden';
+      const hide = new CSSStyleSheet();
+      hide.replaceSync('.frontpanel_library { visibility: hidden }');
+      document.adoptedStyleSheets = [...document.adoptedStyleSheets, hide];
       const running = document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity);
       for (const spin of document.getAnimations().filter((a) => !running.includes(a))) {
         spin.pause();
