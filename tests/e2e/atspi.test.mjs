@@ -93,8 +93,11 @@ describe('the window over the accessibility bus', () => {
 
   test('a refresh pressed over the bus is announced: busy, then the count inserted in the live region', async () => {
     await reader.events();
+    // The scenario's edit may start a refresh of its own (a unit event), which takes the button
+    // away for a moment: press it once it is there again.
     scenario.write([brisa, tivra, third, otherBoard]);
-    assert.deepEqual(await reader.act('push button', 'Refresh device list', 'press'), { done: true });
+    await waitFor(async () => (await reader.act('push button', 'Refresh device list', 'press')).done, 10000,
+      'the button pressed over the bus');
     await watchPanel(session, (panel) => settled(panel) && panel.rows?.length === 3);
     const seen = [];
     const announced = (event) => event.type.startsWith('object:children-changed:add')
@@ -135,7 +138,8 @@ describe('the window over the accessibility bus', () => {
   test('with every unit gone, the space bar on "Refresh device list" gives the no-unit view, heard as such', async () => {
     scenario.write([]);
     await reader.events();
-    const button = await session.find('//button[normalize-space()="Refresh device list"]');
+    const button = await waitFor(() => session.find('//button[normalize-space()="Refresh device list"]').catch(() => null),
+      10000, 'the button');
     await session.command('POST', `/element/${button}/value`, { text: ' ' });
     await watchPanel(session, (panel) => panel.view === 'none');
     await waitFor(async () => (await reader.events()).some((event) =>
