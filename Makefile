@@ -53,7 +53,13 @@ deps-debian:
 deps-debian-run:
 	$(call install_missing,$(RUN_DEB_PACKAGES))
 
+# The page's build tools (Vite) need Node.js ^20.19 or >=22.12; Debian 12's own nodejs is 18.
+NODE_IS_NEW_ENOUGH := const [a, b] = process.versions.node.split('.').map(Number); \
+  process.exit((a === 20 && b >= 19) || (a === 22 && b >= 12) || a > 22 ? 0 : 1)
+
 deps-node: deps-debian-run
+	@node -e "$(NODE_IS_NEW_ENOUGH)" || { echo "The page's build needs Node.js 20.19 (or 22.12) or newer;" \
+	  "this machine has $$(node --version)." >&2; exit 1; }
 	@if [ -f ui/package.json ]; then \
 	  if [ ! -f ui/node_modules/.package-lock.json ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then \
 	    cd ui && npm ci --no-audit --no-fund; \
