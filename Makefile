@@ -7,7 +7,7 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
 # Debian packages; the one place they are named. What building and running the program needs:
-RUN_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev libboost-dev \
+RUN_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev libasio-dev \
   libgtk-3-dev libwebkit2gtk-4.1-dev libgudev-1.0-dev fonts-dejavu-core
 # Run by WebKit for the page engine's sandbox.
 RUN_PACKAGES += bubblewrap xdg-dbus-proxy
