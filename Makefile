@@ -15,7 +15,9 @@ RUN_PACKAGES += bubblewrap xdg-dbus-proxy
 HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
 # What only the tests, the fuzzing, the benchmarks and the package add:
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev webkit2gtk-driver chromium \
-  clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
+  clang clang-format libclang-rt-14-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
+# CPack's Debian package: dpkg-shlibdeps finds the dependencies, `file` picks the programs it reads.
+TEST_PACKAGES += dpkg-dev file
 # The accessibility bus that tests/e2e/atspi.test.mjs reads the window on.
 TEST_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
 # The single-instance test: a session bus of its own, and who has the keyboard focus.
