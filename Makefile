@@ -1,32 +1,42 @@
-# make run   build the program and start it (simulated units unless real FrontPanel is linked)
+# make run   install what building and running the program needs, build the program and its page, start it
+#            (simulated units unless real FrontPanel is linked)
 # make test  install what is missing, build, and run every test
 # make package  the Debian package of the release build, in build/release/package/
 # make bench measured figures against references (README, Performance); make soak: the long runs
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-# Debian packages the build and the tests need; the one place they are named.
-DEB_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev \
-  libboost-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev libwebkit2gtk-4.1-dev \
-  libx11-dev libxdamage-dev xvfb xauth x11-utils imagemagick webkit2gtk-driver chromium fonts-dejavu-core \
-  clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils libgudev-1.0-dev umockdev libumockdev-dev python3
-# The accessibility bus that tests/e2e/atspi.test.mjs reads the window on.
-DEB_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
+# Debian packages; the one place they are named. What building and running the program needs:
+RUN_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev libasio-dev \
+  libgtk-3-dev libwebkit2gtk-4.1-dev libgudev-1.0-dev fonts-dejavu-core
 # Run by WebKit for the page engine's sandbox.
-DEB_PACKAGES += bubblewrap xdg-dbus-proxy
+RUN_PACKAGES += bubblewrap xdg-dbus-proxy
+# With no display, tools/run-program.sh runs the program under Xvfb and takes a screenshot:
+HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
+# What only the tests, the fuzzing, the benchmarks and the package add:
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev webkit2gtk-driver chromium \
+  clang clang-format libclang-rt-14-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
+# CPack's Debian package: dpkg-shlibdeps finds the dependencies, `file` picks the programs it reads.
+TEST_PACKAGES += dpkg-dev file
+# The accessibility bus that tests/e2e/atspi.test.mjs reads the window on.
+TEST_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
 # The single-instance test: a session bus of its own, and who has the keyboard focus.
-DEB_PACKAGES += dbus-daemon xdotool
+TEST_PACKAGES += dbus-daemon xdotool
+DEB_PACKAGES := $(RUN_PACKAGES) $(HEADLESS_PACKAGES) $(TEST_PACKAGES)
+RUN_DEB_PACKAGES := $(RUN_PACKAGES) $(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(HEADLESS_PACKAGES))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
+# Whether `make build` configures the tests in; `make run` decides for itself.
+BUILD_TESTS := ON
 
-.PHONY: deps deps-debian deps-node ui configure build test test-asan test-tsan run clean bench soak fuzz fuzz-build package
+.PHONY: deps deps-run deps-debian deps-debian-run deps-node ui configure build test test-asan test-tsan run clean \
+  bench soak fuzz fuzz-build package
 
-deps: deps-debian deps-node
-
-deps-debian:
-	@missing=$$(for p in $(DEB_PACKAGES); do \
+# Installs those of the Debian packages $(1) that are missing, and Node.js with npm.
+define install_missing
+	@missing=$$(for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
 	if ! command -v node >/dev/null || ! command -v npm >/dev/null; then missing="$$missing nodejs npm"; fi; \
 	if [ -n "$$missing" ]; then \
@@ -34,19 +44,35 @@ deps-debian:
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
 
-deps-node:
+deps: deps-debian deps-node
+deps-run: deps-debian-run deps-node
+
+deps-debian:
+	$(call install_missing,$(DEB_PACKAGES))
+
+deps-debian-run:
+	$(call install_missing,$(RUN_DEB_PACKAGES))
+
+# The page's build tools (Vite) need Node.js ^20.19 or >=22.12; Debian 12's own nodejs is 18.
+NODE_IS_NEW_ENOUGH := const [a, b] = process.versions.node.split('.').map(Number); \
+  process.exit((a === 20 && b >= 19) || (a === 22 && b >= 12) || a > 22 ? 0 : 1)
+
+deps-node: deps-debian-run
+	@node -e "$(NODE_IS_NEW_ENOUGH)" || { echo "The page's build needs Node.js 20.19 (or 22.12) or newer;" \
+	  "this machine has $$(node --version)." >&2; exit 1; }
 	@if [ -f ui/package.json ]; then \
 	  if [ ! -f ui/node_modules/.package-lock.json ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then \
 	    cd ui && npm ci --no-audit --no-fund; \
 	  fi; \
 	fi
 
-ui: deps
+ui: deps-run
 	@if [ -f ui/package.json ]; then cd ui && npm run --silent build; fi
 
 configure: deps
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) -DTESSARO_BUILD_TESTS=$(BUILD_TESTS)
 
 build: configure ui
 	cmake --build --preset $(PRESET)
@@ -99,10 +125,15 @@ fuzz: fuzz-build
 
 # The release program, its resources, desktop entry and icon, packed by CPack.
 package: PRESET := release
+package: BUILD_TESTS := OFF
 package: build
 	cpack --config build/release/CPackConfig.cmake -B build/release/package
 
-run: build
+# Only the program and its page: a new build folder is configured without the tests, one that
+# has them (after `make test`) keeps them.
+run: deps-run ui
+	cmake --preset $(PRESET) $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DTESSARO_BUILD_TESTS=OFF)
+	cmake --build --preset $(PRESET) --target fenwir-tessaro
 	@tools/run-program.sh $(BUILD_DIR)
 
 clean:

@@ -1,7 +1,7 @@
 #include "TaskPool.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
 
 #include <memory>
 #include <mutex>
@@ -15,20 +15,20 @@ namespace {
 constexpr std::size_t worker_threads = 8;
 
 std::mutex pool_mutex;
-std::unique_ptr<boost::asio::thread_pool> pool;
+std::unique_ptr<asio::thread_pool> pool;
 
 }  // namespace
 
 void spawn_task(std::function<void()> task)
 {
     const std::lock_guard lock(pool_mutex);
-    if (!pool) pool = std::make_unique<boost::asio::thread_pool>(worker_threads);
-    boost::asio::post(*pool, std::move(task));
+    if (!pool) pool = std::make_unique<asio::thread_pool>(worker_threads);
+    asio::post(*pool, std::move(task));
 }
 
 void shut_down_task_pool()
 {
-    std::unique_ptr<boost::asio::thread_pool> ending;
+    std::unique_ptr<asio::thread_pool> ending;
     {
         const std::lock_guard lock(pool_mutex);
         ending = std::move(pool);
