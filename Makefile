@@ -9,7 +9,8 @@ SHELL := /bin/bash
 DEB_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev \
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev libgtk-3-dev libwebkit2gtk-4.1-dev \
   libx11-dev libxdamage-dev xvfb xauth x11-utils imagemagick webkit2gtk-driver chromium fonts-dejavu-core \
-  clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils libgudev-1.0-dev umockdev libumockdev-dev python3
+  clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils icnsutils libgudev-1.0-dev umockdev libumockdev-dev python3 \
+  dbus-daemon
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= dev

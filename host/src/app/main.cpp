@@ -43,6 +43,8 @@ int main()
 {
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
+    // Before any thread: the backend sets the engine's environment as it is made.
+    const auto backend = tessaro::make_backend();
 
     // The first inventory starts now, so that its wait passes while the window comes up.
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
@@ -71,7 +73,6 @@ int main()
     }
 
     // Returns once the window is gone.
-    const auto backend = tessaro::make_backend();
     const auto failure = tessaro::run_shell(*backend, setup);
     if (failure) {
         tessaro::write_error_line("running the application failed: " + *failure);

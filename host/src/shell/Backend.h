@@ -63,7 +63,8 @@ public:
     virtual void run(const std::string& uri) = 0;
 };
 
-// The backend this build was made with: defined by the backend folder CMake picked.
+// The backend this build was made with: defined by the backend folder CMake picked. Made first
+// in the program, before any thread runs, so that it may still set its engine's environment.
 std::unique_ptr<Backend> make_backend();
 
 }  // namespace tessaro
