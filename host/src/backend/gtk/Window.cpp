@@ -97,6 +97,7 @@ public:
 
         // The program stores nothing: no HSTS list, salts or HTTP cache in the user's folders.
         context_ = webkit_web_context_new_ephemeral();
+        webkit_web_context_set_sandbox_enabled(context_, TRUE);
         content_ = webkit_user_content_manager_new();
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                              content_, "is-controlled-by-automation",
