@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "AppConfig.h"
+#include "BackendModule.h"
 #include "BusFacts.h"
 #include "CommandBridge.h"
 #include "ErrorLine.h"
@@ -43,13 +45,22 @@ int main()
 {
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
-    // Before any thread: the backend sets the engine's environment as it is made.
-    const auto backend = tessaro::make_backend();
+    // Before any thread: what the window's engine reads from the environment.
+    tessaro::prepare_backend();
 
     // The first inventory starts now, so that its wait passes while the window comes up.
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
     if (const auto folder = tessaro::program_resource_folder()) {
         if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path);
+    }
+
+    // GTK and WebKit are loaded now, while the inventory waits: loading them takes tens of
+    // milliseconds, more on a busy machine, which the list would otherwise wait for as well.
+    std::string load_failure;
+    const auto backend = tessaro::load_backend(load_failure);
+    if (!backend) {
+        tessaro::write_error_line("running the application failed: " + load_failure);
+        end_now(101);
     }
 
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder, schedule, tessaro::spawn_task,

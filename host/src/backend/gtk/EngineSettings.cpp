@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Backend.h"
+
 namespace tessaro::gtk {
 
 namespace {
@@ -31,3 +33,12 @@ void apply_engine_settings()
 }
 
 }  // namespace tessaro::gtk
+
+namespace tessaro {
+
+void prepare_backend()
+{
+    gtk::apply_engine_settings();
+}
+
+}  // namespace tessaro

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "Backend.h"
-#include "EngineSettings.h"
 #include "ErrorLine.h"
 #include "MainThread.h"
 #include "PageOrigin.h"
@@ -73,8 +72,6 @@ gboolean on_stop_signal(gpointer)
 
 class GtkBackend final : public Backend {
 public:
-    GtkBackend() { apply_engine_settings(); }
-
     ~GtkBackend() override
     {
         unit_events_.reset();
