@@ -327,7 +327,8 @@ def main():
     beyond_ratio = median(beyond(ours["launch"])) / median(beyond(bare["launch"]))
     print("1. Start to the list's pixels on the X screen")
     print(f"   fenwir-tessaro {spread(ours['launch'], 1000)} ms, bare window {spread(bare['launch'], 1000)} ms")
-    print(f"   ratio {launch_ratio:.2f}x   target <= 0.53x: {verdict(launch_ratio <= 0.53)}")
+    print(f"   ratio {launch_ratio:.2f}x   target <= 0.53x: {verdict(launch_ratio <= 0.53)}"
+          f" (the 1 s wait alone is {WAIT_S / median(bare['launch']):.2f}x of this bare window's launch)")
     print(f"   beyond the 1 s wait: fenwir-tessaro {spread(beyond(ours['launch']), 1000)} ms,"
           f" bare window {spread(beyond(bare['launch']), 1000)} ms")
     print(f"   ratio {beyond_ratio:.2f}x   target <= 0.08x: {verdict(beyond_ratio <= 0.08)}")
