@@ -2,7 +2,8 @@
 """`make bench`: measures the program side by side with references in one run and prints
 each figure with its target.
 
-  1. launch to the painted list, against a bare GTK + WebKit window showing the same page
+  1. launch to the painted list, and its part beyond the 1 s wait, against a bare GTK + WebKit
+     window showing the same page
   2. anonymous memory and PSS of the process tree 3 s after the list shows, against the same
   3. get_navro_info with units that take no time, against a bare 1 s sleep; MCU poll cadence
   4. serving each embedded page file; embedded bytes against the raw page build
@@ -26,6 +27,7 @@ import time
 from pathlib import Path
 
 IDLE_S = 3.0  # after the list shows, before memory is read
+WAIT_S = 1.0  # the inventory's wait before it enumerates; the bare window's stand-in waits as long
 TIMEOUT_S = 60.0
 # The list view is on the screen when the refresh button below it is: Bootstrap's secondary
 # grey, which nothing else on the page uses. The button has about 5000 such pixels.
@@ -238,7 +240,7 @@ def window_figures(build, page_dir, runs):
         program = [str(build / "fenwir-tessaro")]
         bare = str(build / "bench" / "bare_window")
         # The bare window answers device_list 1 s after it is asked, like the program's inventory.
-        bare_fast = [bare, str(page_dir), json.dumps(FAST_DEMO_REPLY), "1000"]
+        bare_fast = [bare, str(page_dir), json.dumps(FAST_DEMO_REPLY), str(round(WAIT_S * 1000))]
         bare_slow = [bare, str(page_dir), json.dumps(SLOW_DEMO_REPLY), "7000"]
         env = dict(os.environ)
         ours_fast = dict(env, TESSARO_FRONTPANEL_SIM=str(fast))
@@ -275,6 +277,11 @@ def window_figures(build, page_dir, runs):
 # ---------------------------------------------------------------- report
 def verdict(ok):
     return "met" if ok else "MISSED"
+
+
+def beyond(launches):
+    """Launch times less the wait both programs are given: the inventory's, the stand-in's."""
+    return [seconds - WAIT_S for seconds in launches]
 
 
 def spread(values, scale=1.0, digits=0):
@@ -317,17 +324,22 @@ def main():
           f" whose stand-in host answers device_list 1 s after it is asked. The program runs the"
           f" demonstration units without their simulated delays: it too waits only its fixed 1 s.")
     launch_ratio = ratio("launch")
+    beyond_ratio = median(beyond(ours["launch"])) / median(beyond(bare["launch"]))
     print("1. Start to the list's pixels on the X screen")
     print(f"   fenwir-tessaro {spread(ours['launch'], 1000)} ms, bare window {spread(bare['launch'], 1000)} ms")
-    print(f"   ratio {launch_ratio:.2f}x   target <= 0.65x: {verdict(launch_ratio <= 0.65)}")
+    print(f"   ratio {launch_ratio:.2f}x   target <= 0.53x: {verdict(launch_ratio <= 0.53)}"
+          f" (the 1 s wait alone is {WAIT_S / median(bare['launch']):.2f}x of this bare window's launch)")
+    print(f"   beyond the 1 s wait: fenwir-tessaro {spread(beyond(ours['launch']), 1000)} ms,"
+          f" bare window {spread(beyond(bare['launch']), 1000)} ms")
+    print(f"   ratio {beyond_ratio:.2f}x   target <= 0.08x: {verdict(beyond_ratio <= 0.08)}")
     anonymous_ratio, pss_ratio = ratio("anonymous"), ratio("pss")
     print(f"2. Memory of the process tree {IDLE_S:.0f} s after the list shows (smaps_rollup)")
     print(f"   anonymous: fenwir-tessaro {spread(ours['anonymous'], 1 / 1024, 1)} MiB,"
           f" bare window {spread(bare['anonymous'], 1 / 1024, 1)} MiB")
-    print(f"   ratio {anonymous_ratio:.2f}x   target <= 0.70x: {verdict(anonymous_ratio <= 0.70)}")
+    print(f"   ratio {anonymous_ratio:.2f}x   target <= 0.55x: {verdict(anonymous_ratio <= 0.55)}")
     print(f"   PSS: fenwir-tessaro {spread(ours['pss'], 1 / 1024, 1)} MiB,"
           f" bare window {spread(bare['pss'], 1 / 1024, 1)} MiB")
-    print(f"   ratio {pss_ratio:.2f}x   target <= 0.80x: {verdict(pss_ratio <= 0.80)}")
+    print(f"   ratio {pss_ratio:.2f}x   target <= 0.70x: {verdict(pss_ratio <= 0.70)}")
     print(f"   processes: fenwir-tessaro {', '.join(ours['processes'])}; bare window {', '.join(bare['processes'])}")
 
     print("3. get_navro_info with units that take no time, against a bare 1 s sleep (median of"
@@ -357,12 +369,12 @@ def main():
     cpu_ratio = ratio("cpu")
     print("5. CPU time of the process tree (utime + stime) from start until the list shows")
     print(f"   fenwir-tessaro {spread(ours['cpu'], 1, 2)} s, bare window {spread(bare['cpu'], 1, 2)} s")
-    print(f"   ratio {cpu_ratio:.2f}x   target <= 0.70x: {verdict(cpu_ratio <= 0.70)}")
+    print(f"   ratio {cpu_ratio:.2f}x   target <= 0.55x: {verdict(cpu_ratio <= 0.55)}")
     spin = median(ours["spin"])
     print(f"6. CPU of the process tree while the loading view waits ({SPIN_FOR_S:.0f} s from {SPIN_FROM_S} s after"
           f" start, a unit whose FPGA load takes 5 s; {SPIN_RUNS} runs each)")
     print(f"   fenwir-tessaro {spread(ours['spin'], 1, 3)} CPU-s/s, bare window {spread(bare['spin'], 1, 3)} CPU-s/s")
-    print(f"   target <= 0.25 CPU-s/s: {verdict(spin <= 0.25)}")
+    print(f"   ratio {spin / median(bare['spin']):.2f}x   target <= 0.25 CPU-s/s: {verdict(spin <= 0.25)}")
     print(f"\nload average after: {os.getloadavg()[0]:.2f}")
 
 

@@ -139,6 +139,24 @@ TEST_F(InventoryScheduleTest, StartUpInventoryRunsWithoutARequestOnceTheHoldIsOv
     EXPECT_EQ(enumerations(), 1);
 }
 
+// A program that may still turn out to be a second start begins the start-up inventory's wait
+// but does not enumerate, however long the hold, until it is admitted as the one instance.
+TEST_F(InventoryScheduleTest, StartUpInventoryBegunUnadmittedEnumeratesOnlyOnceAdmitted)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
+    InventorySchedule schedule(20ms, tessaro::take_inventory, tessaro::spawn_task, 20ms);
+    schedule.start(resources, false);
+    std::this_thread::sleep_for(400ms);  // well past the settle time and the hold
+    EXPECT_EQ(enumerations(), 0) << "a start not admitted touches no unit";
+    EXPECT_EQ(schedule.latest(), nullptr);
+    schedule.admit();
+    const auto end = std::chrono::steady_clock::now() + 60s;  // only a guard against a hang
+    while (!schedule.latest() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    ASSERT_NE(schedule.latest(), nullptr);
+    EXPECT_EQ(serials(*schedule.latest()), std::vector<std::string>{"1740000JOK"});
+    EXPECT_EQ(enumerations(), 1);
+}
+
 // Requests that come once enumeration has begun get the next inventory, which they all share,
 // and which sees the modules as they were after they came.
 TEST_F(InventoryScheduleTest, RequestsAfterEnumerationBeganShareTheNextInventory)

@@ -49,6 +49,7 @@ describe('the Debian package', () => {
     const files = entries.filter((entry) => !entry.mode.startsWith('d'));
     assert.deepEqual(files.map((entry) => `${entry.mode} ${entry.path}`).sort(), [
       '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/dalo7310a75.bit',
+      '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/libfenwir-tessaro-window.so',
       '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/libokFrontPanel.so',
       '-rw-r--r-- /usr/lib/udev/rules.d/60-fenwir-tessaro.rules',
       '-rw-r--r-- /usr/share/applications/fenwir-tessaro.desktop',

@@ -164,8 +164,11 @@ describe('the FPGA file', () => {
     const buildResources = join(dirname(binary), 'resources');
     mkdirSync(join(folder, 'bin', 'resources'), { recursive: true });
     copyFileSync(binary, join(folder, 'bin', 'fenwir-tessaro'));
-    // The copied executable still loads FrontPanel through its build run path, $ORIGIN/resources.
-    copyFileSync(join(buildResources, 'libokFrontPanel.so'), join(folder, 'bin', 'resources', 'libokFrontPanel.so'));
+    // The copied executable still loads FrontPanel and its window through its build run path,
+    // $ORIGIN/resources.
+    for (const library of ['libokFrontPanel.so', 'libfenwir-tessaro-window.so']) {
+      copyFileSync(join(buildResources, library), join(folder, 'bin', 'resources', library));
+    }
     resources = join(folder, 'lib', 'fenwir-tessaro', 'resources');
     mkdirSync(resources, { recursive: true });
     return join(folder, 'bin', 'fenwir-tessaro');

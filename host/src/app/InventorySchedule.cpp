@@ -18,9 +18,20 @@ InventorySchedule::~InventorySchedule()
     idle_.wait(lock, [this] { return !running_; });
 }
 
-void InventorySchedule::start(const std::string& resource_path)
+void InventorySchedule::start(const std::string& resource_path, bool admitted)
 {
+    if (!admitted) {
+        const std::lock_guard lock(mutex_);
+        admitted_ = false;
+    }
     enqueue(resource_path, nullptr, true);
+}
+
+void InventorySchedule::admit()
+{
+    const std::lock_guard lock(mutex_);
+    admitted_ = true;
+    requested_.notify_all();
 }
 
 void InventorySchedule::request(const std::string& resource_path, Done done)
@@ -127,7 +138,10 @@ void InventorySchedule::run()
         const auto settle = [this, &round] {
             std::this_thread::sleep_for(settle_);
             std::unique_lock lock(mutex_);
-            if (round->held) requested_.wait_for(lock, start_hold_, [&round] { return round->requested; });
+            if (round->held) {
+                requested_.wait(lock, [this] { return admitted_; });
+                requested_.wait_for(lock, start_hold_, [&round] { return round->requested; });
+            }
             round->enumerating = true;
         };
         auto result = std::make_shared<const InventoryResult>(

@@ -50,8 +50,11 @@ public:
     InventorySchedule& operator=(const InventorySchedule&) = delete;
 
     // Starts an inventory nobody waits for yet, unless one is still to enumerate; it holds its
-    // enumeration for the first request.
-    void start(const std::string& resource_path);
+    // enumeration for the first request. Not `admitted`, it also holds it until admit(): a
+    // program that may yet turn out to be a second start begins the wait, not the enumeration.
+    void start(const std::string& resource_path, bool admitted = true);
+    // Lets the start-up inventory begun not admitted enumerate.
+    void admit();
     // Calls `done` with the result of an inventory whose enumeration begins after this call.
     // Settles an announce, if any is open.
     void request(const std::string& resource_path, Done done);
@@ -95,6 +98,7 @@ private:
     std::condition_variable requested_;
     std::deque<std::shared_ptr<Round>> rounds_;  // the front one is under way
     bool running_ = false;
+    bool admitted_ = true;
     int announced_ = 0;
     std::vector<Done> followers_;  // waiting for the announced requests
     std::shared_ptr<const InventoryResult> latest_;

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "AppConfig.h"
+#include "BackendModule.h"
 #include "BusFacts.h"
 #include "CommandBridge.h"
 #include "ErrorLine.h"
@@ -43,20 +45,31 @@ int main()
 {
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
+    // Before any thread: what the window's engine reads from the environment.
+    tessaro::prepare_backend();
 
+    // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
+    // and the window comes up; it enumerates only once this start proves the one instance.
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    if (const auto folder = tessaro::program_resource_folder()) {
+        if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path, false);
+    }
+
+    // GTK and WebKit are loaded now, while the inventory waits: loading them takes tens of
+    // milliseconds, more on a busy machine, which the list would otherwise wait for as well.
+    std::string load_failure;
+    const auto backend = tessaro::load_backend(load_failure);
+    if (!backend) {
+        tessaro::write_error_line("running the application failed: " + load_failure);
+        end_now(101);
+    }
 
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder, schedule, tessaro::spawn_task,
                                         tessaro::current_bus_facts);
     tessaro::ShellSetup setup;
     setup.application_id = tessaro::config::bundle_identifier;
-    // The first inventory starts as soon as this is the one instance, so that its wait passes
-    // while the window comes up; a second start never touches the units.
-    setup.started = [&schedule] {
-        if (const auto folder = tessaro::program_resource_folder()) {
-            if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path);
-        }
-    };
+    // A second start ends before this, without touching the units.
+    setup.started = [&schedule] { schedule.admit(); };
     setup.window.label = tessaro::config::window_label;
     setup.window.title = tessaro::config::window_title;
     setup.window.width = tessaro::config::window_width;
@@ -79,7 +92,6 @@ int main()
     }
 
     // Returns once the window is gone.
-    const auto backend = tessaro::make_backend();
     const auto failure = tessaro::run_shell(*backend, setup);
     if (failure) {
         tessaro::write_error_line("running the application failed: " + *failure);

@@ -75,7 +75,12 @@ public:
     virtual void run(const std::string& uri) = 0;
 };
 
-// The backend this build was made with: defined by the backend folder CMake picked.
+// Called first in the program, before any thread runs and before the backend's libraries are
+// loaded: sets what its engine reads from the environment as it starts.
+void prepare_backend();
+
+// The backend this build was made with: defined by the backend folder CMake picked, built as a
+// module that the program loads while its first inventory waits (app/BackendModule.h).
 std::unique_ptr<Backend> make_backend();
 
 }  // namespace tessaro
