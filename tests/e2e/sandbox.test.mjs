@@ -3,32 +3,19 @@
 // line and the window still works.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { productName } from './identity.mjs';
 import { grabWindow, xWindows } from './page.mjs';
-import { isRunning, waitFor } from './webdriver.mjs';
+import { isRunning, processTree, waitFor } from './webdriver.mjs';
 
 const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
 
-function descendants(pid) {
-  const tree = [pid];
-  for (let i = 0; i < tree.length; ++i) {
-    try {
-      for (const task of readdirSync(`/proc/${tree[i]}/task`)) {
-        const text = readFileSync(`/proc/${tree[i]}/task/${task}/children`, 'utf8').trim();
-        if (text) tree.push(...text.split(/\s+/).map(Number));
-      }
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return tree.slice(1);
-}
+const descendants = (pid) => processTree(pid).slice(1);
 
 const comm = (pid) => { try { return readFileSync(`/proc/${pid}/comm`, 'utf8').trim(); } catch { return ''; } };
 

@@ -2,13 +2,13 @@
 // while an inventory is stuck inside the FrontPanel library.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Session, isRunning, waitFor } from './webdriver.mjs';
+import { Session, isRunning, processTree, waitFor } from './webdriver.mjs';
 
 const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
@@ -18,22 +18,6 @@ assert.ok(binary, 'TESSARO_BINARY names the program');
 const scenario = { modules: [{ serial: '1740000JOK', model: 43, configure_ms: 600000 }] };
 // Far above the one second the program may take, far below the stuck load.
 const GONE_WITHIN_MS = 15000;
-
-// The process and everything it started, children first found through /proc.
-function processTree(pid) {
-  const tree = [pid];
-  for (let i = 0; i < tree.length; ++i) {
-    try {
-      for (const task of readdirSync(`/proc/${tree[i]}/task`)) {
-        const text = readFileSync(`/proc/${tree[i]}/task/${task}/children`, 'utf8').trim();
-        if (text) tree.push(...text.split(/\s+/).map(Number));
-      }
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return tree;
-}
 
 // Waits until the page has loaded in a web process and the first inventory is inside the load.
 async function inventoryUnderWay(pid) {

@@ -41,6 +41,13 @@ function childPids(pid) {
   return pids;
 }
 
+// The process and everything it started, children first found through /proc.
+export function processTree(pid) {
+  const tree = [pid];
+  for (let i = 0; i < tree.length; ++i) tree.push(...childPids(tree[i]));
+  return tree;
+}
+
 export function isRunning(pid) {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
