@@ -3,22 +3,26 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <system_error>
 
-#include "okFrontPanel.h"
+#include "FrontPanelLibrary.h"
 
 namespace tessaro {
 
 namespace {
 
-// The module sits beside the FrontPanel library, in the folder the loader found that one in
-// through the program's run path. dlopen's own search would use the run path of its caller,
-// which a sanitizer's interceptor of dlopen takes the place of.
+// The module sits beside the FrontPanel library the loader found through the program's run
+// path (not a library preloaded ahead of it). dlopen's own search would use the run path of its
+// caller, which a sanitizer's interceptor of dlopen takes the place of; it is left for a
+// FrontPanel linked from elsewhere.
 std::string module_path()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&okFrontPanel_Construct), &info) != 0 && info.dli_fname != nullptr) {
-        const std::filesystem::path frontpanel(info.dli_fname);
-        if (frontpanel.is_absolute()) return (frontpanel.parent_path() / TESSARO_BACKEND_MODULE).string();
+    if (const auto frontpanel = loaded_frontpanel_library()) {
+        const std::filesystem::path folder = std::filesystem::path(frontpanel->path).parent_path();
+        std::error_code error;
+        if (folder.is_absolute() && std::filesystem::exists(folder / TESSARO_BACKEND_MODULE, error)) {
+            return (folder / TESSARO_BACKEND_MODULE).string();
+        }
     }
     return TESSARO_BACKEND_MODULE;
 }
