@@ -103,15 +103,20 @@ describe('the window over the accessibility bus', () => {
     const announced = (event) => event.type.startsWith('object:children-changed:add')
       && event.source.attributes['container-live'] === 'polite' && words(event.child?.text) === '3 NAVRO units listed';
     const busy = () => seen.filter((event) => event.type === 'object:state-changed:busy').map((event) => event.detail1);
+    // Busy, then no longer busy; an earlier refresh's events may come first.
+    const busyThenDone = () => {
+      const on = busy().indexOf(1);
+      return on >= 0 && busy().indexOf(0, on) > on;
+    };
     await waitFor(async () => {
       seen.push(...await reader.events());
-      return seen.some(announced) && busy().includes(0);
+      return seen.some(announced) && busyThenDone();
     }, 10000, 'the count announced and the panel no longer busy').catch((error) => {
       const live = seen.filter((event) => event.source.attributes['container-live'])
         .map((event) => `${event.type} ${JSON.stringify(event.source.attributes)} ${JSON.stringify(event.source.text)} ${JSON.stringify(event.child?.text)}`);
       throw new Error(`${error.message}; events in live regions: ${JSON.stringify(live)}`);
     });
-    assert.deepEqual(busy().slice(0, 2), [1, 0], 'busy, then done');
+    assert.ok(busyThenDone(), `busy, then done: ${JSON.stringify(busy())}`);
   });
 
   test('"Details" is a disclosure button: pressed over the bus it opens, Enter closes it', async () => {
