@@ -1,6 +1,7 @@
 // The real program in a real window (under Xvfb), driven through WebKitWebDriver.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { before, describe, test } from 'node:test';
 
 import { xWindows } from './page.mjs';
@@ -123,6 +124,15 @@ describe('the program in its window', () => {
     assert.equal(await session.command('GET', '/url'), 'tessaro://localhost/');
     assert.equal((await session.command('GET', '/window/handles')).length, 1);
     assert.deepEqual(await session.invoke('builtin:app.version'), { ok: version });
+  });
+
+  test("the program's own process loads no OpenGL driver", async () => {
+    // The page draws on the CPU: a GL driver here would only cost memory (LLVM's, with Mesa).
+    const libraries = new Set(readFileSync(`/proc/${session.programPid}/maps`, 'utf8').split('\n')
+      .map((line) => line.split(/\s+/)[5]).filter((path) => path?.startsWith('/')));
+    const drivers = [...libraries].filter((path) => /_dri\.so|libLLVM|lib(EGL|GLX)_[a-z]+\.so/.test(path));
+    assert.ok(libraries.size > 20, `${libraries.size} libraries mapped`);
+    assert.deepEqual(drivers, []);
   });
 
   test('closing the window ends the program', async () => {

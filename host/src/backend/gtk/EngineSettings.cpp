@@ -18,6 +18,15 @@ constexpr EngineSetting settings[] = {
     // The page's scripts run once and then wait: the interpreter runs them as fast to the list,
     // and the web process keeps no compiler and no compiled code (about 9 MiB PSS, 3 MiB anonymous).
     {"JSC_useJIT", "false"},
+    // The page draws on the CPU and sends its frames in shared memory, so the window needs no
+    // OpenGL. GTK would load the GL driver (and with it LLVM, 8 MiB of relocated data) to choose
+    // its visuals as the display opens, and WebKit would start EGL to find a render device for
+    // the web process: these two keep the driver out of the program's process.
+    {"GDK_GL", "disable"},
+    {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},
+    // The system allocator in place of WebKit's own (bmalloc/libpas): the page's few allocations
+    // fit in less memory there, at no cost in time to the list.
+    {"Malloc", "1"},
 };
 
 }  // namespace
