@@ -24,9 +24,8 @@ constexpr EngineSetting settings[] = {
     // the web process: these two keep the driver out of the program's process.
     {"GDK_GL", "disable"},
     {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},
-    // The system allocator in place of WebKit's own (bmalloc/libpas): the page's few allocations
-    // fit in less memory there, at no cost in time to the list.
-    {"Malloc", "1"},
+    // Not `Malloc=1`: the system allocator saves 1.6 MiB but gives up the hardening of WebKit's
+    // own (type-segregated heaps) in a process that parses a stylesheet from the network.
 };
 
 }  // namespace
