@@ -29,10 +29,11 @@ InventoryReport get_inventory_report(const std::string& resource_path, std::chro
 }
 
 std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<std::string>& serials,
-                                std::vector<Failure>* failures)
+                                std::vector<Failure>* failures, const ProgressObserver* observer)
 {
     std::vector<NAVROInfo> units;
     for (const std::string& serial : serials) {
+        if (observer && *observer) (*observer)({units.size() + 1, serials.size(), serial});
         std::unique_ptr<NAVRO> unit;
         NAVROInfo info;
         // The device throws a StepError; anything thrown once the handle has it is the MCU wait's.
@@ -67,6 +68,12 @@ std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const st
 
 InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle)
 {
+    return get_inventory_report(resource_path, settle, ProgressObserver());
+}
+
+InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle,
+                                     const ProgressObserver& observer)
+{
     const std::string fpga_path = detail::fpga_file_path(resource_path);
     settle();
 
@@ -80,13 +87,20 @@ InventoryReport get_inventory_report(const std::string& resource_path, const std
             report.others.push_back({std::move(module.serial), module.model});
         }
     }
-    report.records = detail::bring_up(fpga_path, serials, &report.failures);
+    report.records = detail::bring_up(fpga_path, serials, &report.failures, &observer);
     return report;
 }
 
 std::vector<NAVROInfo> get_navro_info(const std::string& resource_path)
 {
     return detail::get_navro_info(resource_path, std::chrono::seconds(1));
+}
+
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const ProgressObserver& observer)
+{
+    const std::string fpga_path = detail::fpga_file_path(resource_path);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return detail::bring_up(fpga_path, OkDevice::list_devices(), nullptr, &observer);
 }
 
 InventoryReport get_inventory_report(const std::string& resource_path)

@@ -163,3 +163,30 @@ TEST_F(InventoryTest, CallersWaitRunsBeforeEnumeration)
 }
 
 }  // namespace
+
+// Progress names each module to bring up as it begins, before it is opened and after the one
+// before it is closed; other boards are neither counted nor named. Both overloads tell the same.
+TEST_F(InventoryTest, ProgressTellsEachModuleAsItBegins)
+{
+    Scenario scenario(R"({"modules": [
+        {"serial": "FIRST", "wire_outs": {"0x31": "0x08020100"}},
+        {"serial": "FOREIGN", "model": 24},
+        {"serial": "CLOSED", "opens": false},
+        {"serial": "LAST", "wire_outs": {"0x31": "0x20080200"}}
+    ]})");
+    const std::vector<navro::Progress> expected{{1, 3, "FIRST"}, {2, 3, "CLOSED"}, {3, 3, "LAST"}};
+    std::vector<navro::Progress> seen;
+    const navro::ProgressObserver observer = [&](const navro::Progress& progress) {
+        EXPECT_EQ(okFrontPanelSim_OpenModules(), 0) << progress.fpga_serial;
+        seen.push_back(progress);
+    };
+
+    const navro::InventoryReport report = navro::get_inventory_report(resources.path().string(), [] {}, observer);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(report.records.size(), 3u);
+
+    seen.clear();
+    okFrontPanelSim_Reset();
+    EXPECT_EQ(navro::get_navro_info(resources.path().string(), observer).size(), 3u);
+    EXPECT_EQ(seen, expected);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "navro/NAVROInfo.h"
+#include "navro/report.h"
 
 namespace navro {
 
@@ -20,5 +21,9 @@ std::vector<NAVROInfo> get_navro_info(const std::string& resource_path);
 // The same with the wait supplied by the caller: `settle` runs first, and enumeration begins
 // when it returns. For a caller that must know when enumeration begins.
 std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle);
+
+// get_navro_info(resource_path), telling `observer` as each module's bring-up begins. The
+// observer must not throw.
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const ProgressObserver& observer);
 
 }  // namespace navro

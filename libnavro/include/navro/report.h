@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ struct InventoryReport {
     bool operator==(const InventoryReport&) const = default;
 };
 
+// Told as the bring-up of each model-43 module begins, on the inventory's own thread: module 1
+// of `modules` first. Only the modules to bring up count, not other boards left alone.
+struct Progress {
+    std::size_t module = 0;
+    std::size_t modules = 0;
+    std::string fpga_serial;
+
+    bool operator==(const Progress&) const = default;
+};
+using ProgressObserver = std::function<void(const Progress&)>;
+
 // get_navro_info that also keeps the reasons: waits 1 s, enumerates once, brings up every
 // model-43 module in turn. Blocks for the whole run and throws nothing but exhausted memory.
 InventoryReport get_inventory_report(const std::string& resource_path);
@@ -61,5 +73,9 @@ InventoryReport get_inventory_report(const std::string& resource_path);
 // The same with the wait supplied by the caller: `settle` runs first, and enumeration begins
 // when it returns.
 InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle);
+
+// The same, telling `observer` as each module's bring-up begins. The observer must not throw.
+InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle,
+                                     const ProgressObserver& observer);
 
 }  // namespace navro

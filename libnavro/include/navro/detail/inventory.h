@@ -28,8 +28,8 @@ std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chr
 InventoryReport get_inventory_report(const std::string& resource_path, std::chrono::nanoseconds settle);
 
 // The loop both share: each serial brought up in turn, one record each. With failures,
-// why each placeholder is one, in the same order.
+// why each placeholder is one, in the same order. `observer`, when set, is told as each begins.
 std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<std::string>& serials,
-                                std::vector<Failure>* failures);
+                                std::vector<Failure>* failures, const ProgressObserver* observer = nullptr);
 
 }  // namespace navro::detail
