@@ -25,35 +25,45 @@ std::optional<std::string> variable(const char* name)
     return std::string(value);
 }
 
-std::string home_folder()
+// A folder of the user's, with what names it, for the message.
+struct Folder {
+    std::string path;
+    std::string origin;
+
+    SandboxBind below(const char* name) const { return {path + "/" + name, origin}; }
+};
+
+Folder home_folder()
 {
-    if (auto home = variable("HOME")) return *home;
+    if (auto home = variable("HOME")) return {*home, "HOME"};
     const passwd* entry = ::getpwuid(::getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "/";
+    return {entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "/", "the user's home"};
 }
 
-std::string user_folder(const char* name, const char* below_home)
+Folder user_folder(const char* name, const char* below_home)
 {
-    if (auto folder = variable(name)) return *folder;
-    return home_folder() + "/" + below_home;
+    if (auto folder = variable(name)) return {*folder, name};
+    const Folder home = home_folder();
+    return {home.path + "/" + below_home, home.origin};
 }
 
-std::string config_folder()
+Folder config_folder()
 {
     return user_folder("XDG_CONFIG_HOME", ".config");
 }
-std::string cache_folder()
+Folder cache_folder()
 {
     return user_folder("XDG_CACHE_HOME", ".cache");
 }
-std::string data_folder()
+Folder data_folder()
 {
     return user_folder("XDG_DATA_HOME", ".local/share");
 }
 // Without one, GLib (and so WebKit) uses the cache folder.
-std::string runtime_folder()
+Folder runtime_folder()
 {
-    return variable("XDG_RUNTIME_DIR").value_or(cache_folder());
+    if (auto runtime = variable("XDG_RUNTIME_DIR")) return {*runtime, "XDG_RUNTIME_DIR"};
+    return cache_folder();
 }
 
 std::vector<std::string> split(const std::string& list)
@@ -102,21 +112,21 @@ bool reachable(const std::string& path, bool required)
     return error == 0 || (error == ENOENT && !required);
 }
 
-void add(std::vector<SandboxBind>& binds, std::string path, std::string origin, bool required = false)
+void add(std::vector<SandboxBind>& binds, SandboxBind bind)
 {
-    if (!path.empty()) binds.push_back({std::move(path), std::move(origin), required});
+    if (!bind.path.empty()) binds.push_back(std::move(bind));
 }
 
 void add_list(std::vector<SandboxBind>& binds, const char* name, const std::string& list)
 {
-    for (auto& path : split(list)) add(binds, std::move(path), name);
+    for (auto& path : split(list)) add(binds, {std::move(path), name});
 }
 
 // The file X clients read their authority from.
 std::optional<std::string> x_authority()
 {
     const char* named = std::getenv("XAUTHORITY");
-    if (named == nullptr) return home_folder() + "/.Xauthority";
+    if (named == nullptr) return home_folder().below(".Xauthority").path;
     // Set but empty: WebKit binds nothing.
     if (*named == '\0') return std::nullopt;
     return std::string(named);
@@ -135,43 +145,38 @@ void leave_out_bus(const char* name)
 std::vector<SandboxBind> sandbox_binds(bool wayland)
 {
     std::vector<SandboxBind> binds;
-    const std::string home = home_folder();
-    const std::string config = config_folder();
-    const std::string cache = cache_folder();
-    const std::string data = data_folder();
-    const std::string runtime = runtime_folder();
+    const Folder home = home_folder();
+    const Folder config = config_folder();
+    const Folder cache = cache_folder();
+    const Folder data = data_folder();
+    const Folder runtime = runtime_folder();
 
     if (wayland) {
-        add(binds, runtime + "/" + variable("WAYLAND_DISPLAY").value_or("wayland-0"), "WAYLAND_DISPLAY");
+        add(binds, {runtime.path + "/" + variable("WAYLAND_DISPLAY").value_or("wayland-0"), "WAYLAND_DISPLAY"});
     } else {
         if (const auto display = variable("DISPLAY"); display && display->size() > 1 && (*display)[0] == ':') {
             const auto digits = display->find_first_not_of("0123456789", 1);
             const std::string number = display->substr(1, digits == std::string::npos ? digits : digits - 1);
-            if (!number.empty()) add(binds, "/tmp/.X11-unix/X" + number, "DISPLAY");
+            if (!number.empty()) add(binds, {"/tmp/.X11-unix/X" + number, "DISPLAY"});
         }
-        if (const auto authority = x_authority()) add(binds, *authority, "XAUTHORITY");
+        if (const auto authority = x_authority()) add(binds, {*authority, "XAUTHORITY"});
     }
 
     if (const auto server = variable("PULSE_SERVER")) {
-        if (server->starts_with("unix:")) add(binds, server->substr(5), "PULSE_SERVER");
+        if (server->starts_with("unix:")) add(binds, {server->substr(5), "PULSE_SERVER"});
     } else {
-        add(binds, runtime + "/pulse", "XDG_RUNTIME_DIR");
+        add(binds, runtime.below("pulse"));
     }
-    if (const auto client = variable("PULSE_CLIENTCONFIG")) add(binds, *client, "PULSE_CLIENTCONFIG");
-    add(binds, config + "/pulse", "XDG_CONFIG_HOME");
-    add(binds, home + "/.pulse", "HOME");
-    add(binds, home + "/.asoundrc", "HOME");
-    add(binds, home + "/.sndio", "HOME");
-
-    add(binds, config + "/fontconfig", "XDG_CONFIG_HOME");
-    add(binds, home + "/.fontconfig", "HOME");
-    add(binds, cache + "/fontconfig", "XDG_CACHE_HOME");
-    add(binds, home + "/.fonts.conf", "HOME");
-    add(binds, config + "/.fonts.conf.d", "XDG_CONFIG_HOME");
-    add(binds, data + "/fonts", "XDG_DATA_HOME");
-    add(binds, home + "/.fonts", "HOME");
+    if (const auto client = variable("PULSE_CLIENTCONFIG")) add(binds, {*client, "PULSE_CLIENTCONFIG"});
+    for (const auto& bind :
+         {config.below("pulse"), home.below(".pulse"), home.below(".asoundrc"), home.below(".sndio"),
+          // Fonts.
+          config.below("fontconfig"), home.below(".fontconfig"), cache.below("fontconfig"), home.below(".fonts.conf"),
+          config.below(".fonts.conf.d"), data.below("fonts"), home.below(".fonts")}) {
+        add(binds, bind);
+    }
     for (const auto& shared : split(variable("XDG_DATA_DIRS").value_or("/usr/local/share/:/usr/share/"))) {
-        add(binds, shared + "/fonts", "XDG_DATA_DIRS");
+        add(binds, {shared + "/fonts", "XDG_DATA_DIRS"});
     }
 
     if (const auto plugins = variable("GST_PLUGIN_PATH_1_0")) {
@@ -184,23 +189,25 @@ std::vector<SandboxBind> sandbox_binds(bool wayland)
     } else if (const auto older = variable("GST_PLUGIN_SYSTEM_PATH")) {
         add_list(binds, "GST_PLUGIN_SYSTEM_PATH", *older);
     } else {
-        add(binds, data + "/gstreamer-1.0", "XDG_DATA_HOME");
+        add(binds, data.below("gstreamer-1.0"));
     }
-    add(binds, cache + "/gstreamer-1.0", "XDG_CACHE_HOME");
-    if (const auto scanner = variable("GST_PLUGIN_SCANNER")) add(binds, *scanner, "GST_PLUGIN_SCANNER");
+    add(binds, cache.below("gstreamer-1.0"));
+    if (const auto scanner = variable("GST_PLUGIN_SCANNER")) add(binds, {*scanner, "GST_PLUGIN_SCANNER"});
 
-    add(binds, config + "/gtk-3.0", "XDG_CONFIG_HOME");
-    add(binds, data + "/themes", "XDG_DATA_HOME");
-    add(binds, home + "/.themes", "HOME");
-    add(binds, home + "/.icons", "HOME");
+    // GTK's settings and themes.
+    for (const auto& bind :
+         {config.below("gtk-3.0"), data.below("themes"), home.below(".themes"), home.below(".icons")}) {
+        add(binds, bind);
+    }
 
     if (const auto libraries = variable("LD_LIBRARY_PATH")) add_list(binds, "LD_LIBRARY_PATH", *libraries);
 
     // The proxy's own sandbox binds the folders of the sockets it forwards to.
     for (const char* bus : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
         const auto address = variable(bus);
-        if (const auto socket = address ? bus_socket(*address) : std::nullopt)
-            add(binds, parent_folder(*socket), bus, true);
+        if (const auto socket = address ? bus_socket(*address) : std::nullopt) {
+            add(binds, {parent_folder(*socket), bus, true});
+        }
     }
     return binds;
 }
