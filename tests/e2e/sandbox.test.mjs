@@ -1,6 +1,8 @@
 // The page engine's web process runs confined by bubblewrap: a mount namespace of its own in
-// which the user's files are not there. Where bubblewrap cannot run, the program says so in one
-// line and the window still works.
+// which the user's files are not there. Where bubblewrap cannot run, or cannot bind a path the
+// environment names, the program says so in one line and the window still works; what the
+// program could not use anyway is left out, and the page stays confined. No start ends by a
+// signal: the window comes up, or the program says why and ends with status 101.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
