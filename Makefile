@@ -2,7 +2,7 @@
 #            (simulated units unless real FrontPanel is linked)
 # make test  install what is missing, build, and run every test
 # make package  the Debian package of the release build, in build/release/package/
-# make bench measured figures against references (README, Performance); make soak: the long runs
+# make bench measured figures against references (bench/README.md); make soak: the long runs
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
