@@ -17,7 +17,9 @@ HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev webkit2gtk-driver chromium \
   clang clang-format libclang-rt-14-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
 # CPack's Debian package: dpkg-shlibdeps finds the dependencies, `file` picks the programs it reads.
-TEST_PACKAGES += dpkg-dev file
+PACKAGE_PACKAGES := dpkg-dev file
+# The package test packs the package too, and checks it with Debian's and freedesktop's validators.
+TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian appstream
 # The accessibility bus that tests/e2e/atspi.test.mjs reads the window on.
 TEST_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
 # The single-instance test: a session bus of its own, and who has the keyboard focus.
@@ -34,8 +36,8 @@ BUILD_DIR := build/$(PRESET)
 # Whether `make build` configures the tests in; `make run` decides for itself.
 BUILD_TESTS := ON
 
-.PHONY: deps deps-run deps-debian deps-debian-run deps-node ui configure build test test-asan test-tsan run clean \
-  bench soak fuzz fuzz-build package windows test-windows
+.PHONY: deps deps-run deps-debian deps-debian-run deps-debian-package deps-node ui configure build test test-asan \
+  test-tsan run clean bench soak fuzz fuzz-build package windows test-windows
 
 # Installs those of the Debian packages $(1) that are missing, and Node.js with npm.
 define install_missing
@@ -57,6 +59,9 @@ deps-debian:
 
 deps-debian-run:
 	$(call install_missing,$(RUN_DEB_PACKAGES))
+
+deps-debian-package:
+	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
 
 # The page's build tools (Vite) need Node.js ^20.19 or >=22.12; Debian 12's own nodejs is 18.
 NODE_IS_NEW_ENOUGH := const [a, b] = process.versions.node.split('.').map(Number); \
@@ -158,10 +163,11 @@ fuzz: fuzz-build
 	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_DIR)/$$f.log; \
 	done
 
-# The release program, its resources, desktop entry and icon, packed by CPack.
-package: PRESET := release
-package: BUILD_TESTS := OFF
-package: build
+# The release program, its resources, desktop entry and icons, packed by CPack. Like `make run`,
+# it installs and builds only what the program needs, plus CPack's tools; no tests.
+package: deps-debian-package deps-node ui
+	cmake --preset release -DTESSARO_BUILD_TESTS=OFF
+	cmake --build --preset release
 	cpack --config build/release/CPackConfig.cmake -B build/release/package
 
 # Only the program and its page: a new build folder is configured without the tests, one that

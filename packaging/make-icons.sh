@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# Makes the program's icons from the page's icon mark (ui/static/favicon.png, 209 x 209):
-# icons/icon.png (256 x 256, also the Linux desktop icon), icons/icon.ico and icons/icon.icns.
+# Draws the program's icons from the page's icon mark (ui/tools/mark.sh), each at the size it is
+# installed at, never scaled from another picture:
+#   icons/io.fenwir.tessaro.svg                 the scalable desktop icon
+#   icons/hicolor/<n>x<n>/io.fenwir.tessaro.png the desktop icon at each size
+#   icons/icon.png (256 x 256), icons/icon.ico, icons/icon.icns   for the other systems' bundles
 # Run again after the mark changes; commit the results.
 # Needs ImageMagick 6 and icnsutils (png2icns).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 CONVERT=${CONVERT:-/usr/bin/convert}
-MARK=../ui/static/favicon.png
+source ../ui/tools/mark.sh
+ID=io.fenwir.tessaro
+SIZES=(16 24 32 48 64 128 256)
 # No timestamps or other per-run chunks, so the same mark gives the same bytes.
 PNG_OPTS=(-strip -define png:exclude-chunks=date,time,tIME -define png:color-type=6)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The mark centred on a transparent square with a small margin.
+inner() { echo "$(( $1 * 15 / 16 ))"; }
 
-# Each size from the mark itself, centred on a transparent square with a small margin.
-for size in 16 32 48 128 256; do
-  inner=$(( size * 15 / 16 ))
-  "$CONVERT" "$MARK" -background none -filter Lanczos -resize "${inner}x${inner}" \
-    -gravity center -extent "${size}x${size}" "${PNG_OPTS[@]}" "PNG32:$work/$size.png"
+mark_svg 256 "$(inner 256)" > "icons/$ID.svg"
+for size in "${SIZES[@]}"; do
+  mkdir -p "icons/hicolor/${size}x${size}"
+  offset=$(( (size - $(inner "$size")) / 2 ))
+  "$CONVERT" -size "${size}x${size}" xc:none \
+    \( -size "$(inner "$size")x$(inner "$size")" xc:none -draw "$(mark_draw "$(awk -v n="$(inner "$size")" 'BEGIN { print n / 209 }')")" \) \
+    -geometry "+${offset}+${offset}" -composite "${PNG_OPTS[@]}" "PNG32:icons/hicolor/${size}x${size}/$ID.png"
 done
 
-cp "$work/256.png" icons/icon.png
-"$CONVERT" "$work/16.png" "$work/32.png" "$work/48.png" "$work/256.png" icons/icon.ico
-png2icns icons/icon.icns "$work/16.png" "$work/32.png" "$work/48.png" "$work/128.png" "$work/256.png" >/dev/null
+png() { echo "icons/hicolor/$1x$1/$ID.png"; }
+cp "$(png 256)" icons/icon.png
+"$CONVERT" "$(png 16)" "$(png 32)" "$(png 48)" "$(png 256)" icons/icon.ico
+png2icns icons/icon.icns "$(png 16)" "$(png 32)" "$(png 48)" "$(png 128)" "$(png 256)" >/dev/null

@@ -10,6 +10,15 @@ function(run)
     message(FATAL_ERROR "Failed (${result}): ${ARGV}\n${out}\n${err}")
   endif()
   set(run_output "${out}" PARENT_SCOPE)
+  set(run_errors "${err}" PARENT_SCOPE)
+endfunction()
+
+# How many times the configure's messages in `text` warn that the FPGA file is the stand-in.
+function(count_stand_in_warnings text out)
+  string(REGEX MATCHALL "CMake Warning[^\n]*\n  The FPGA file packed as dalo7310a75.bit"
+         warnings "${text}")
+  list(LENGTH warnings count)
+  set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
 set(sdk_include "${WORK_DIR}/sdk/include")
@@ -33,7 +42,21 @@ run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${tessaro_build}" -G "${GENERATOR}"
     -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
     -DTESSARO_BUILD_HOST=${BUILD_HOST} -DTESSARO_BUILD_TESTS=ON
     "-DFRONTPANEL_INCLUDE_DIR=${sdk_include}"
-    "-DFRONTPANEL_LIBRARY=${library}")
+    "-DFRONTPANEL_LIBRARY=${library}" -DTESSARO_FPGA_FILE=)
+# Packed with another FrontPanel, the stand-in FPGA file configures no unit: the configure says so
+# once, and not when NAVRO's file is given.
+if(BUILD_HOST)
+  count_stand_in_warnings("${run_errors}" warnings)
+  if(NOT warnings EQUAL 1)
+    message(FATAL_ERROR "Expected one warning about the stand-in FPGA file, got ${warnings}:\n${run_errors}")
+  endif()
+  file(WRITE "${WORK_DIR}/navro/dalo7310a75.bit" "NAVRO's FPGA design")
+  run(${CMAKE_COMMAND} "-DTESSARO_FPGA_FILE=${WORK_DIR}/navro/dalo7310a75.bit" "${tessaro_build}")
+  count_stand_in_warnings("${run_errors}" warnings)
+  if(NOT warnings EQUAL 0)
+    message(FATAL_ERROR "A warning about the stand-in FPGA file with NAVRO's given:\n${run_errors}")
+  endif()
+endif()
 run(${CMAKE_COMMAND} --build "${tessaro_build}" --target ${targets} -j 2)
 
 if(NOT EXISTS "${tessaro_build}/resources/libokFrontPanel.so")

@@ -36,7 +36,7 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
               R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004","serial":"1740000NOP"},)"
               R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
               R"("failures":[{"fpga_serial":"1740000MCU","message":"MCU is not idle","step":"mcu_wait"}],)"
-              R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","state":"missing"},)"
+              R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","stand_in":false,"state":"missing"},)"
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
@@ -45,25 +45,43 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
 
 TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("tessaro-diagnostics-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "empty" / "subfolder" / "dalo7310a75.bit");
-    std::filesystem::create_directories(folder / "present");
+    namespace fs = std::filesystem;
+    const auto folder = fs::temp_directory_path() / ("tessaro-diagnostics-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "empty" / "subfolder" / "dalo7310a75.bit");
+    for (const char* name : {"present", "stand-in", "longer", "shorter", "linked", "dangling", "files"}) {
+        fs::create_directories(folder / name);
+    }
+    const std::string stand_in = "stand-in FPGA configuration for development builds\n";
     std::ofstream(folder / "present" / "dalo7310a75.bit") << "design";
+    std::ofstream(folder / "stand-in" / "dalo7310a75.bit") << stand_in;
+    std::ofstream(folder / "longer" / "dalo7310a75.bit") << stand_in << "and a real design after it";
+    std::ofstream(folder / "shorter" / "dalo7310a75.bit") << stand_in.substr(0, stand_in.size() - 1);
     std::ofstream(folder / "empty" / "dalo7310a75.bit");
+    // Installed from the package, the file is a link (update-alternatives) to the file in use.
+    std::ofstream(folder / "files" / "stand-in.bit") << stand_in;
+    fs::create_symlink(folder / "files" / "stand-in.bit", folder / "linked" / "dalo7310a75.bit");
+    fs::create_symlink(folder / "files" / "gone.bit", folder / "dangling" / "dalo7310a75.bit");
 
     const struct {
         std::string path;
         const char* state;
+        bool stand_in;
     } cases[] = {
-        {(folder / "present").string(), "present"},
-        {(folder / "present/").string(), "present"},
-        {(folder / "empty").string(), "empty"},
-        {(folder / "absent").string(), "missing"},
-        {(folder / "empty" / "subfolder").string(), "missing"},  // a folder by that name is no file
+        {(folder / "present").string(), "present", false},
+        {(folder / "present/").string(), "present", false},
+        {(folder / "stand-in").string(), "present", true},
+        {(folder / "longer").string(), "present", false},
+        {(folder / "shorter").string(), "present", false},
+        {(folder / "linked").string(), "present", true},
+        {(folder / "dangling").string(), "missing", false},
+        {(folder / "empty").string(), "empty", false},
+        {(folder / "absent").string(), "missing", false},
+        {(folder / "empty" / "subfolder").string(), "missing", false},  // a folder by that name is no file
     };
     for (const auto& c : cases) {
         const nlohmann::json file = tessaro::diagnostics_json({}, c.path, std::nullopt)["fpga_file"];
         EXPECT_EQ(file["state"], c.state) << c.path;
+        EXPECT_EQ(file["stand_in"], c.stand_in) << c.path;
         EXPECT_EQ(file["folder"], c.path);
     }
     std::filesystem::remove_all(folder);

@@ -19,6 +19,7 @@ TEST(FrontPanelLibrary, TheLoadedOneIsTheLibraryInTheResourcesFolderWithItsVersi
     EXPECT_EQ(library->version, "5.2.11-simulator");
     EXPECT_EQ(tessaro::frontpanel_library_json(library), (nlohmann::json{{"path", library->path},
                                                                          {"same_major", true},
+                                                                         {"simulator", true},
                                                                          {"version", "5.2.11-simulator"},
                                                                          {"written_for", "5.2.11"}}));
 }
@@ -29,10 +30,11 @@ TEST(FrontPanelLibrary, AnotherMajorReleaseIsToldAndALibraryWithoutTheCallStillW
         const char* path;
         std::optional<std::string> version;
         nlohmann::json same_major;
+        bool simulator;
     } libraries[] = {
-        {TESSARO_MINIMAL_FRONTPANEL_LIBRARY, "6.0.2", false},
-        {TESSARO_RELEASE_SIMULATOR_LIBRARY, "5.2.11-simulator", true},
-        {"libm.so.6", std::nullopt, nullptr},  // no version call
+        {TESSARO_MINIMAL_FRONTPANEL_LIBRARY, "6.0.2", false, false},
+        {TESSARO_RELEASE_SIMULATOR_LIBRARY, "5.2.11-simulator", true, true},
+        {"libm.so.6", std::nullopt, nullptr, false},  // no version call
     };
     for (const auto& c : libraries) {
         SCOPED_TRACE(c.path);
@@ -43,6 +45,7 @@ TEST(FrontPanelLibrary, AnotherMajorReleaseIsToldAndALibraryWithoutTheCallStillW
         EXPECT_EQ(library.path, c.path);
         EXPECT_EQ(library.version, c.version);
         EXPECT_EQ(tessaro::frontpanel_library_json(library)["same_major"], c.same_major);
+        EXPECT_EQ(tessaro::frontpanel_library_json(library)["simulator"], c.simulator);
     }
     EXPECT_EQ(tessaro::frontpanel_library_json(std::nullopt), nullptr);
 }

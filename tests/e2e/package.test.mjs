@@ -1,14 +1,18 @@
-// The Debian package made from this build folder: its contents, its declared dependencies, and
+// The Debian package made from this build folder: its contents, its declared dependencies, what
+// Debian's and freedesktop's validators say of it, its maintainer scripts in a throwaway root, and
 // the installed program listing the simulated units from outside the build tree; and an install
-// tree running another FrontPanel library dropped into its resources folder.
+// tree running another FrontPanel library linked into its resources folder.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import {
+  existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, symlinkSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { saveScreenshot, settled, watchPanel } from './page.mjs';
+import { saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
 import { Session, waitFor } from './webdriver.mjs';
 import { bundleIdentifier, productName, version } from './identity.mjs';
 
@@ -21,6 +25,15 @@ assert.ok(buildDir && cpack && cmake && packagingDir && dropIn,
 
 const PACKAGE = 'fenwir-tessaro';
 const isRoot = process.getuid() === 0;
+const RESOURCES = '/usr/lib/fenwir-tessaro/resources';
+const SIMULATOR = '/usr/lib/fenwir-tessaro/simulator/libokFrontPanel.so';
+const STAND_IN = '/usr/lib/fenwir-tessaro/stand-in/dalo7310a75.bit';
+const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
+// The alternatives behind the two links, and what a lab registers in their place.
+const FRONTPANEL = { name: 'fenwir-tessaro-frontpanel', link: `${RESOURCES}/libokFrontPanel.so`, packaged: SIMULATOR,
+  lab: '/opt/FrontPanel/lib/libokFrontPanel.so' };
+const FPGA_FILE = { name: 'fenwir-tessaro-fpga-file', link: `${RESOURCES}/dalo7310a75.bit`, packaged: STAND_IN,
+  lab: '/opt/navro/dalo7310a75.bit' };
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: 'utf8', ...options });
@@ -28,9 +41,33 @@ function run(command, args, options = {}) {
   return result.stdout;
 }
 
+// The errors and warnings lintian reports on `deb`, a line each; none when it is clean.
+// TEMPORARY, removed when the manual page lands: no-manual-page is the one finding allowed.
+const ALLOWED_LINTIAN_TAGS = new Set(['no-manual-page']);
+function lintianFindings(deb) {
+  const output = run('lintian', ['--tag-display-limit', '0', deb]);
+  return output.split('\n').filter((line) => /^[EW]: /.test(line))
+    .filter((line) => !ALLOWED_LINTIAN_TAGS.has(line.split(' ')[2]));
+}
+
+// What an alternative's link leads to, and the choices registered for it, in `root`: read from
+// update-alternatives' own record, which --query would show without the choices whose file is gone.
+function alternative(root, { name }) {
+  const record = join(root, 'var/lib/dpkg/alternatives', name);
+  if (!existsSync(record)) return { value: null, choices: [] };
+  // The mode, the link, no followers, a blank line, then each choice's path and priority.
+  const lines = readFileSync(record, 'utf8').split('\n');
+  const choices = [];
+  for (let i = lines.indexOf('', 2) + 1; i + 1 < lines.length && lines[i] !== ''; i += 2) {
+    choices.push(`${lines[i]} ${lines[i + 1]}`);
+  }
+  return { value: readlinkSync(join(root, 'etc/alternatives', name)), choices: choices.sort() };
+}
+
 describe('the Debian package', () => {
   let folder;
   let deb;
+  let extracted;
 
   before(() => {
     folder = mkdtempSync(join(tmpdir(), 'tessaro-package-'));
@@ -38,24 +75,31 @@ describe('the Debian package', () => {
     const debs = readdirSync(folder).filter((name) => name.endsWith('.deb'));
     assert.equal(debs.length, 1, debs.join(' '));
     deb = join(folder, debs[0]);
+    extracted = join(folder, 'tree');
+    run('dpkg-deb', ['--extract', deb, extracted]);
   });
   after(() => rmSync(folder, { recursive: true, force: true }));
 
-  test('holds the program, its resources, the desktop entry, the icon and the udev rule', () => {
+  test('holds the program, its files under their own names, its documents, desktop files, icons and udev rule', () => {
     const entries = run('dpkg-deb', ['--contents', deb]).trim().split('\n').map((line) => {
       const fields = line.split(/\s+/);
       return { mode: fields[0], path: fields[5].replace(/^\./, '') };
     });
     const files = entries.filter((entry) => !entry.mode.startsWith('d'));
+    // No link in the resources folder: the maintainer scripts make them, so dpkg owns none.
     assert.deepEqual(files.map((entry) => `${entry.mode} ${entry.path}`).sort(), [
-      '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/dalo7310a75.bit',
-      '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/libfenwir-tessaro-window.so',
-      '-rw-r--r-- /usr/lib/fenwir-tessaro/resources/libokFrontPanel.so',
+      `-rw-r--r-- ${STAND_IN}`,
+      `-rw-r--r-- ${RESOURCES}/libfenwir-tessaro-window.so`,
+      `-rw-r--r-- ${SIMULATOR}`,
       '-rw-r--r-- /usr/lib/udev/rules.d/60-fenwir-tessaro.rules',
-      '-rw-r--r-- /usr/share/applications/fenwir-tessaro.desktop',
-      '-rw-r--r-- /usr/share/icons/hicolor/256x256/apps/fenwir-tessaro.png',
+      `-rw-r--r-- /usr/share/applications/${bundleIdentifier}.desktop`,
+      '-rw-r--r-- /usr/share/doc/fenwir-tessaro/changelog.gz',
+      '-rw-r--r-- /usr/share/doc/fenwir-tessaro/copyright',
+      ...ICON_SIZES.map((size) => `-rw-r--r-- /usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`),
+      `-rw-r--r-- /usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`,
+      `-rw-r--r-- /usr/share/metainfo/${bundleIdentifier}.metainfo.xml`,
       '-rwxr-xr-x /usr/bin/fenwir-tessaro',
-    ]);
+    ].sort());
   });
 
   test('declares the libraries the program links, and none for the FrontPanel library it carries', () => {
@@ -71,83 +115,213 @@ describe('the Debian package', () => {
     assert.ok(!depends.some((name) => /frontpanel/i.test(name)), depends.join(' '));
   });
 
-  test('says in its description that it lists simulated units', () => {
+  test('says in its description, whole, that it lists simulated units', () => {
     const description = run('dpkg-deb', ['--field', deb, 'Description']);
     assert.match(description.split('\n')[0], /\(simulated units\)$/);
-    assert.match(description, /Simulated units: this build carries the FrontPanel simulator/);
+    // Every sentence whole: no part of it taken for a list separator.
+    assert.match(description.replace(/\s+/g, ' '),
+      /Simulated units: this build carries the FrontPanel simulator and lists simulated units only, never real ones, and its window says so\./);
   });
 
-  test('its desktop entry is valid and starts the installed program with the installed icon', () => {
-    const extracted = join(folder, 'tree');
-    run('dpkg-deb', ['--extract', deb, extracted]);
-    const entry = join(extracted, 'usr/share/applications/fenwir-tessaro.desktop');
+  test('lintian finds nothing in it', () => {
+    assert.deepEqual(lintianFindings(deb), []);
+  });
+
+  test('its desktop entry and metainfo are valid, name the application id and start the installed program', () => {
+    const entry = join(extracted, `usr/share/applications/${bundleIdentifier}.desktop`);
     run('desktop-file-validate', [entry]);
     const text = readFileSync(entry, 'utf8');
     assert.ok(text.split('\n').includes(`Name=${productName}`), text);
     assert.match(text, /^Exec=\/usr\/bin\/fenwir-tessaro$/m);
-    assert.match(text, /^Icon=fenwir-tessaro$/m);
+    assert.ok(text.split('\n').includes(`Icon=${bundleIdentifier}`), text);
+
+    const metainfo = join(extracted, `usr/share/metainfo/${bundleIdentifier}.metainfo.xml`);
+    const validation = spawnSync('appstreamcli', ['validate', '--no-net', '--pedantic', '--explain', metainfo],
+      { encoding: 'utf8' });
+    assert.equal(validation.status, 0, validation.stdout + validation.stderr);
+    assert.doesNotMatch(validation.stdout, /^[EWI]: /m, validation.stdout);
+    const xml = readFileSync(metainfo, 'utf8');
+    assert.match(xml, new RegExp(`<id>${bundleIdentifier}</id>`));
+    assert.match(xml, new RegExp(`<launchable type="desktop-id">${bundleIdentifier}.desktop</launchable>`));
+    assert.match(xml, /<modalias>usb:v151Fp\*<\/modalias>/);
+    assert.match(xml, /<metadata_license>MIT<\/metadata_license>/);
+    assert.match(xml, /<project_license>MIT<\/project_license>/);
+    // The newest release is this version; the changelog's newest entry too.
+    assert.equal(xml.match(/<release version="([^"]+)"/)[1], version);
+    const changelog = run('gzip', ['-dc', join(extracted, 'usr/share/doc/fenwir-tessaro/changelog.gz')]);
+    assert.equal(changelog.split('\n')[0], `${PACKAGE} (${version}) unstable; urgency=medium`);
+    // Each screenshot is one of ours.
+    const shots = [...xml.matchAll(/<image>[^<]*\/([^/<]+)<\/image>/g)].map(([, name]) => name);
+    assert.ok(shots.length > 0);
+    for (const name of shots) assert.ok(existsSync(join(packagingDir, '..', 'docs', 'screenshots', name)), name);
+
     // The installed program finds FrontPanel through its run path, relative to itself.
     const dynamic = run('readelf', ['--dynamic', join(extracted, 'usr/bin/fenwir-tessaro')]);
     assert.match(dynamic, /\(RUNPATH\)\s+Library runpath: \[\$ORIGIN\/\.\.\/lib\/fenwir-tessaro\/resources\]/);
   });
 
-  test('installed, the program lists the simulated demonstration units', { skip: !isRoot && 'needs root to install' },
-    async () => {
-      run('apt-get', ['install', '-y', '-qq', '--no-install-recommends', '--allow-downgrades', deb],
-        { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
+  test('its icons are drawn at the size of the folder they are in', () => {
+    for (const size of ICON_SIZES) {
+      const png = readFileSync(join(extracted, `usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`));
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], `${size}x${size}`);
+    }
+    const svg = readFileSync(join(extracted, `usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`), 'utf8');
+    assert.match(svg, /^<svg [^>]*viewBox="0 0 256 256"/);
+  });
+
+  describe('its maintainer scripts, in a throwaway root', () => {
+    let root;
+    let control;
+    // The package's files, put where dpkg unpacks them.
+    const unpack = () => run('dpkg-deb', ['--extract', deb, root]);
+    const script = (name, ...args) => run(join(control, name), args, { env: { ...process.env, DPKG_ROOT: root } });
+    const labRegisters = (which) => {
+      mkdirSync(join(root, dirname(which.lab)), { recursive: true });
+      writeFileSync(join(root, which.lab), `the lab's ${which.name}`);
+      run('update-alternatives', ['--root', root, '--install', which.link, which.name, which.lab, '50']);
+    };
+
+    before(() => {
+      root = join(folder, 'root');
+      control = join(folder, 'control');
+      run('dpkg-deb', ['--control', deb, control]);
+      for (const path of ['var/lib/dpkg/alternatives', 'etc/alternatives', 'var/log']) {
+        mkdirSync(join(root, path), { recursive: true });
+      }
+      unpack();
+    });
+
+    test("link the package's own files, then keep a lab's through a reinstall and a removal", () => {
+      script('postinst', 'configure');
+      for (const which of [FRONTPANEL, FPGA_FILE]) {
+        assert.equal(readlinkSync(join(root, which.link)), `/etc/alternatives/${which.name}`);
+        assert.deepEqual(alternative(root, which), { value: which.packaged, choices: [`${which.packaged} 10`] });
+        labRegisters(which);
+        assert.equal(alternative(root, which).value, which.lab);
+      }
+
+      // A reinstall or an upgrade: the old package's prerm, the new one's files and postinst.
+      script('prerm', 'upgrade', version);
+      unpack();
+      script('postinst', 'configure', version);
+      for (const which of [FRONTPANEL, FPGA_FILE]) {
+        assert.deepEqual(alternative(root, which), { value: which.lab,
+          choices: [`${which.lab} 50`, `${which.packaged} 10`].sort() });
+      }
+
+      // Removal takes the package's registrations and files, the lab's stay.
+      script('prerm', 'remove');
+      rmSync(join(root, dirname(SIMULATOR)), { recursive: true });
+      rmSync(join(root, dirname(STAND_IN)), { recursive: true });
+      script('postrm', 'remove');
+      for (const which of [FRONTPANEL, FPGA_FILE]) {
+        assert.deepEqual(alternative(root, which), { value: which.lab, choices: [`${which.lab} 50`] });
+        assert.equal(readlinkSync(join(root, which.link)), `/etc/alternatives/${which.name}`);
+      }
+
+      // Installed again, and the lab goes back with one command each.
+      unpack();
+      script('postinst', 'configure');
+      for (const which of [FRONTPANEL, FPGA_FILE]) {
+        assert.equal(alternative(root, which).value, which.lab);
+        run('update-alternatives', ['--root', root, '--remove', which.name, which.lab]);
+        assert.deepEqual(alternative(root, which), { value: which.packaged, choices: [`${which.packaged} 10`] });
+      }
+    });
+  });
+
+  test('installed, the program lists the simulated demonstration units, with its icon, and keeps a lab\'s choice',
+    { skip: !isRoot && 'needs root to install' }, async () => {
+      const install = () => run('apt-get', ['install', '-y', '-qq', '--no-install-recommends', '--allow-downgrades',
+        '--reinstall', deb], { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
+      install();
       let session;
+      const lab = mkdtempSync(join(tmpdir(), 'tessaro-lab-'));
       try {
         // The udev rule lands where udev reads the distribution's rules, as we wrote it.
         assert.equal(readFileSync('/usr/lib/udev/rules.d/60-fenwir-tessaro.rules', 'utf8'),
           readFileSync(join(packagingDir, 'linux', '60-fenwir-tessaro.rules'), 'utf8'));
+        assert.equal(realpathSync(FRONTPANEL.link), SIMULATOR);
+        assert.equal(realpathSync(FPGA_FILE.link), STAND_IN);
         session = await Session.start({ binary: '/usr/bin/fenwir-tessaro', env: { TESSARO_FRONTPANEL_SIM: undefined } });
         const { panel } = await watchPanel(session, settled);
         assert.deepEqual(panel.rows, [
           ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']],
           ['NAVRO Tivra', '4D2F1', ['1024', '/', '1024'], ['128', '/', '128']],
         ]);
+        // The window carries the installed icon, drawn at several sizes.
+        const [window] = xWindows(productName);
+        const icon = run('xprop', ['-id', window.id, '_NET_WM_ICON']);
+        assert.match(icon, /^_NET_WM_ICON\(CARDINAL\) = \s*Icon \(\d+ x \d+\):/, icon.slice(0, 200));
+        await session.close();
+        session = undefined;
+
+        // A lab's FPGA file, registered higher, outlives a reinstall, and dpkg finds its own files intact.
+        const fpgaFile = join(lab, 'dalo7310a75.bit');
+        writeFileSync(fpgaFile, "NAVRO's design");
+        run('update-alternatives', ['--install', FPGA_FILE.link, FPGA_FILE.name, fpgaFile, '50']);
+        install();
+        assert.equal(realpathSync(FPGA_FILE.link), fpgaFile);
+        assert.equal(run('dpkg', ['--verify', PACKAGE]), '');
+        run('update-alternatives', ['--remove', FPGA_FILE.name, fpgaFile]);
+        assert.equal(realpathSync(FPGA_FILE.link), STAND_IN);
       } finally {
         await session?.close();
         run('dpkg', ['--purge', PACKAGE]);
+        rmSync(lab, { recursive: true, force: true });
       }
       assert.ok(!existsSync('/usr/lib/fenwir-tessaro'), 'removing the package takes its resources folder too');
       assert.ok(!existsSync('/usr/bin/fenwir-tessaro'));
       assert.ok(!existsSync('/usr/lib/udev/rules.d/60-fenwir-tessaro.rules'), 'and its udev rule');
+      assert.equal(alternative('/', FRONTPANEL).value, null, 'and its alternatives');
     });
 });
 
-describe('another FrontPanel library dropped into an install tree', () => {
+describe('another FrontPanel library linked into an install tree', () => {
   let prefix;
   let session;
 
   before(() => {
     prefix = mkdtempSync(join(tmpdir(), 'tessaro-install-'));
     run(cmake, ['--install', buildDir, '--prefix', prefix]);
-    // What a lab does with the vendor's library: put it in place of the simulator, no rebuild.
-    copyFileSync(dropIn, join(prefix, 'lib/fenwir-tessaro/resources/libokFrontPanel.so'));
+    // The plain install links the build's own files, as the package's scripts do.
+    const resources = join(prefix, 'lib/fenwir-tessaro/resources');
+    assert.equal(readlinkSync(join(resources, 'libokFrontPanel.so')), '../simulator/libokFrontPanel.so');
+    assert.equal(readlinkSync(join(resources, 'dalo7310a75.bit')), '../stand-in/dalo7310a75.bit');
+    // What a lab does with the vendor's library: link it in place of the simulator, no rebuild.
+    rmSync(join(resources, 'libokFrontPanel.so'));
+    symlinkSync(dropIn, join(resources, 'libokFrontPanel.so'));
   });
   after(async () => {
     await session?.close();
     rmSync(prefix, { recursive: true, force: true });
   });
 
-  test('the program lists what that library reports, and says which library and version it runs', async () => {
-    session = await Session.start({ binary: join(prefix, 'bin/fenwir-tessaro'), env: { TESSARO_FRONTPANEL_SIM: undefined } });
-    const { panel } = await watchPanel(session, settled);
-    assert.deepEqual(panel.rows, [['NAVRO Tivra', 'C0FFEE', ['1024', '/', '1024'], ['128', '/', '128']]]);
-    const read = () => session.execute(`
-      const text = (node) => node?.textContent.replace(/\\s+/g, ' ').trim() ?? null;
-      return { badge: text(document.querySelector('.header .simulated')),
-               library: text(document.querySelector('.frontpanel_library')) };`);
-    await waitFor(async () => (await read()).library !== null, 10000, 'the FrontPanel library line');
-    const library = join(prefix, 'lib/fenwir-tessaro/resources/libokFrontPanel.so');
-    assert.deepEqual(await read(), {
-      badge: null,
-      library: `FrontPanel library: ${library}, version 6.0.2. This is not a 5.x release: ` +
-        'this program is written for FrontPanel 5.2.11, and units may not work.',
+  test('the program lists what that library reports, says which library it runs, and that the FPGA file is the stand-in',
+    async () => {
+      session = await Session.start({ binary: join(prefix, 'bin/fenwir-tessaro'), env: { TESSARO_FRONTPANEL_SIM: undefined } });
+      const { panel } = await watchPanel(session, settled);
+      assert.deepEqual(panel.rows, [['NAVRO Tivra', 'C0FFEE', ['1024', '/', '1024'], ['128', '/', '128']]]);
+      const read = () => session.execute(`
+        const text = (node) => node?.textContent.replace(/\\s+/g, ' ').trim() ?? null;
+        const section = document.querySelector('section[aria-label="Attached modules that are not listed"]');
+        return { badge: text(document.querySelector('.header .simulated')),
+                 library: text(document.querySelector('.frontpanel_library')),
+                 lines: section ? Array.from(section.querySelectorAll('.problem'), text) : [] };`);
+      await waitFor(async () => (await read()).library !== null, 10000, 'the FrontPanel library line');
+      const folder = join(prefix, 'lib/fenwir-tessaro/resources');
+      assert.deepEqual(await read(), {
+        badge: null,
+        // The library the link leads to.
+        library: `FrontPanel library: ${realpathSync(dropIn)}, version 6.0.2. This is not a 5.x release: ` +
+          'this program is written for FrontPanel 5.2.11, and units may not work.',
+        lines: [`The FPGA file dalo7310a75.bit in ${folder} is the development stand-in, not NAVRO's, ` +
+          "so no unit can be configured. Put NAVRO's dalo7310a75.bit in its place.",
+        // The minimal library's second module.
+        '1 attached module is a different board (model 44), not a NAVRO unit.'],
+      });
+      await saveScreenshot(session, 'drop-in-frontpanel');
     });
-    await saveScreenshot(session, 'drop-in-frontpanel');
-  });
 });
 
 describe('the macOS bundle metadata', () => {

@@ -16,10 +16,18 @@ const BRISA = {
 const placeholder = (fpga_serial) => ({ ...BRISA, fpga_serial, navro_serial: '', navro_type: 'Unknown', rhd: 0, rhs: 0, max_rhd: 0, max_rhs: 0 });
 
 const FILE = { folder: '/usr/lib/fenwir-tessaro/resources', name: 'dalo7310a75.bit', state: 'present' };
-const report = ({ failures = [], others = [], devices = [{ accessible: true, devnode: '/dev/bus/usb/001/004' }], file = FILE, units = 1 } = {}) => ({
+const SIMULATOR = { path: '/usr/lib/fenwir-tessaro/simulator/libokFrontPanel.so', same_major: true, simulator: true, version: '5.2.11-simulator', written_for: '5.2.11' };
+const VENDOR = { path: '/opt/FrontPanel/lib/libokFrontPanel.so', same_major: true, simulator: false, version: '5.2.11', written_for: '5.2.11' };
+const STAND_IN = { ...FILE, stand_in: true };
+const STAND_IN_TEXT =
+  "The FPGA file dalo7310a75.bit in /usr/lib/fenwir-tessaro/resources is the development stand-in, not NAVRO's, " +
+  "so no unit can be configured. Install NAVRO's dalo7310a75.bit: " +
+  'sudo update-alternatives --install /usr/lib/fenwir-tessaro/resources/dalo7310a75.bit fenwir-tessaro-fpga-file /path/to/dalo7310a75.bit 50';
+const report = ({ failures = [], others = [], devices = [{ accessible: true, devnode: '/dev/bus/usb/001/004' }], file = FILE, frontpanel = SIMULATOR, units = 1 } = {}) => ({
   bus: { devices, source: 'udev' },
   failures,
   fpga_file: file,
+  frontpanel,
   other_modules: others,
   units
 });
@@ -115,6 +123,40 @@ describe('diagnostics below the panel', () => {
       report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -3')] }),
       lines: ['1 module rejected the FPGA file; power-cycle the unit.'],
       details: ['Module A1: rejected the FPGA file (FPGA configuration failed with error : -3). Power-cycle the unit, then refresh; if it persists, reinstall the program.']
+    },
+    {
+      // What the vendor's library answers to the stand-in design; power-cycling will not help.
+      name: "the vendor's library with the stand-in FPGA file",
+      units: [placeholder('A1')],
+      report: report({ failures: [failure('A1', 'fpga_load', 'FPGA configuration failed with error : -3')], file: STAND_IN, frontpanel: VENDOR }),
+      lines: [STAND_IN_TEXT],
+      details: ["Module A1: rejected the FPGA file (FPGA configuration failed with error : -3). Install NAVRO's FPGA file (see above), then refresh."]
+    },
+    {
+      name: "the vendor's library with the stand-in FPGA file, no unit attached yet",
+      units: [],
+      report: report({ devices: [], file: STAND_IN, frontpanel: VENDOR, units: 0 }),
+      lines: [STAND_IN_TEXT],
+      details: []
+    },
+    {
+      // Outside the package the file is no managed link: the advice names the folder only.
+      name: 'the stand-in FPGA file in an install tree of its own',
+      units: [],
+      report: report({ devices: [], file: { ...STAND_IN, folder: '/opt/fenwir-tessaro/lib/fenwir-tessaro/resources' }, frontpanel: VENDOR, units: 0 }),
+      lines: [
+        "The FPGA file dalo7310a75.bit in /opt/fenwir-tessaro/lib/fenwir-tessaro/resources is the development stand-in, not NAVRO's, " +
+          "so no unit can be configured. Put NAVRO's dalo7310a75.bit in its place."
+      ],
+      details: []
+    },
+    {
+      // The simulator configures with the stand-in: nothing to say about the file.
+      name: 'the simulator with the stand-in FPGA file',
+      units: [BRISA, placeholder('1740000MCU')],
+      report: report({ failures: [failure('1740000MCU', 'mcu_wait', 'MCU is not idle')], file: STAND_IN, units: 2 }),
+      lines: ["1 unit's controller did not become ready; power-cycle the unit."],
+      details: ["Module 1740000MCU: the unit's controller did not become ready within 3 s (MCU is not idle). Power-cycle the unit, then refresh."]
     },
     {
       name: 'no host interface',

@@ -1,6 +1,8 @@
 #include "Diagnostics.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "FrontPanelLibrary.h"
@@ -17,6 +19,22 @@ const char* fpga_file_state(const std::string& resource_path)
     const auto file = std::filesystem::path(resource_path) / navro::fpga_file_name;
     if (!std::filesystem::is_regular_file(file, error)) return "missing";
     return std::filesystem::file_size(file, error) == 0 ? "empty" : "present";
+}
+
+// Whether the FPGA file is the stand-in that development builds carry in place of NAVRO's, by its
+// text; NAVRO's is megabytes, the stand-in one line.
+bool fpga_file_is_stand_in(const std::string& resource_path)
+{
+    constexpr std::string_view stand_in = TESSARO_STAND_IN_FPGA_TEXT "\n";
+    if (resource_path.empty()) return false;
+    const auto file = std::filesystem::path(resource_path) / navro::fpga_file_name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != stand_in.size()) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return text == stand_in;
 }
 
 }  // namespace
@@ -47,7 +65,10 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
         {"bus", bus_json},
         {"failures", failures},
         {"fpga_file",
-         {{"folder", resource_path}, {"name", navro::fpga_file_name}, {"state", fpga_file_state(resource_path)}}},
+         {{"folder", resource_path},
+          {"name", navro::fpga_file_name},
+          {"stand_in", fpga_file_is_stand_in(resource_path)},
+          {"state", fpga_file_state(resource_path)}}},
         {"frontpanel", frontpanel_library_json(loaded_frontpanel_library())},
         {"other_modules", others},
         {"units", report.records.size()},

@@ -14,7 +14,8 @@ namespace tessaro {
 // in byte order of their keys, like the device_list reply:
 //   {"bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
 //    "failures": [{"fpga_serial", "message", "step"}],
-//    "fpga_file": {"folder", "name", "state": "present" | "missing" | "empty"},
+//    "fpga_file": {"folder", "name", "stand_in": bool, "state": "present" | "missing" | "empty"},
+//        stand_in: the file is the development stand-in, not NAVRO's
 //    "frontpanel": the FrontPanel library in use (frontpanel_library_json),
 //    "other_modules": [{"fpga_serial", "model"}],
 //    "units": number of records}

@@ -1,5 +1,7 @@
 #include "FrontPanelLibrary.h"
 
+#include "FrontPanelKind.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -32,7 +34,7 @@ std::string_view major_of(std::string_view version)
 
 FrontPanelLibrary describe_frontpanel_library(void* handle, std::string path)
 {
-    FrontPanelLibrary library{std::move(path), std::nullopt};
+    FrontPanelLibrary library{std::move(path), std::nullopt, is_simulator_library(handle)};
     using VersionString = const char* (*)();
     const auto version_string =
         handle == nullptr ? nullptr : reinterpret_cast<VersionString>(::dlsym(handle, version_symbol));
@@ -79,6 +81,7 @@ nlohmann::json frontpanel_library_json(const std::optional<FrontPanelLibrary>& l
     return {
         {"path", library->path},
         {"same_major", library->version ? nlohmann::json(same_major_release(*library->version)) : nullptr},
+        {"simulator", library->simulator},
         {"version", library->version ? nlohmann::json(*library->version) : nullptr},
         {"written_for", frontpanel_written_for},
     };

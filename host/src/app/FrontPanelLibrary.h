@@ -12,6 +12,7 @@ namespace tessaro {
 struct FrontPanelLibrary {
     std::string path;
     std::optional<std::string> version;  // none when the library has no version call
+    bool simulator = false;
 };
 
 // The FrontPanel release this program is written and tested for.
@@ -28,7 +29,7 @@ FrontPanelLibrary describe_frontpanel_library(void* handle, std::string path);
 bool same_major_release(std::string_view version);
 
 // The "frontpanel" member of the device_diagnostics reply:
-//   null | {"path", "same_major": bool | null, "version": text | null, "written_for"}
+//   null | {"path", "same_major": bool | null, "simulator": bool, "version": text | null, "written_for"}
 nlohmann::json frontpanel_library_json(const std::optional<FrontPanelLibrary>& library);
 
 }  // namespace tessaro

@@ -7,6 +7,9 @@ export const UDEV_RULE_COMMAND =
   'sudo tee /etc/udev/rules.d/70-fenwir-tessaro.rules && ' +
   'sudo udevadm control --reload-rules && sudo udevadm trigger';
 
+/** The package's resources folder, where the FPGA file is a link that update-alternatives manages. */
+const PACKAGE_RESOURCES = '/usr/lib/fenwir-tessaro/resources';
+
 /** @param {number} n */
 const modules = (n) => (n === 1 ? '1 module' : `${n} modules`);
 
@@ -44,6 +47,21 @@ export function explain(report) {
         'reinstall the program.'
     });
     return { lines, details };
+  }
+
+  // The simulator configures with the development stand-in; any other FrontPanel library cannot.
+  const standIn = file.stand_in === true && report.frontpanel?.simulator === false;
+  if (standIn) {
+    const text =
+      `The FPGA file ${file.name} in ${file.folder} is the development stand-in, not NAVRO's, so no unit can be configured.`;
+    lines.push(
+      file.folder === PACKAGE_RESOURCES
+        ? {
+            text: `${text} Install NAVRO's ${file.name}:`,
+            command: `sudo update-alternatives --install ${PACKAGE_RESOURCES}/${file.name} fenwir-tessaro-fpga-file /path/to/${file.name} 50`
+          }
+        : { text: `${text} Put NAVRO's ${file.name} in its place.` }
+    );
   }
 
   const deniedDevices = devices.filter((/** @type {any} */ device) => device && device.accessible === false);
@@ -96,7 +114,7 @@ export function explain(report) {
     lines.push({ text: `${modules(cables)} could not be opened; check the USB cable and power.` });
   }
   const loads = byStep('fpga_load');
-  if (loads.length > 0) {
+  if (loads.length > 0 && !standIn) {
     lines.push({
       text: fileUnusable
         ? `${fileText}; reinstall the program.`
@@ -136,7 +154,11 @@ export function explain(report) {
         break;
       case 'fpga_load':
         problem = fileUnusable ? fileText.replace(/^The/, 'the') : 'rejected the FPGA file';
-        advice = fileUnusable ? 'Reinstall the program.' : 'Power-cycle the unit, then refresh; if it persists, reinstall the program.';
+        advice = fileUnusable
+          ? 'Reinstall the program.'
+          : standIn
+            ? "Install NAVRO's FPGA file (see above), then refresh."
+            : 'Power-cycle the unit, then refresh; if it persists, reinstall the program.';
         break;
       case 'host_interface':
         problem = "the FPGA design did not start its host interface";

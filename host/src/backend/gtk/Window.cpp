@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "AppConfig.h"
 #include "Backend.h"
 #include "EngineHelpers.h"
 #include "ErrorLine.h"
@@ -132,6 +133,7 @@ public:
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_widget_set_name(window_, options.label.c_str());
         gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
+        gtk_window_set_icon_name(GTK_WINDOW(window_), config::bundle_identifier.data());
         gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
         gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
