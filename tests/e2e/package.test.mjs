@@ -54,6 +54,7 @@ describe('the Debian package', () => {
       '-rw-r--r-- /usr/lib/udev/rules.d/60-fenwir-tessaro.rules',
       '-rw-r--r-- /usr/share/applications/fenwir-tessaro.desktop',
       '-rw-r--r-- /usr/share/icons/hicolor/256x256/apps/fenwir-tessaro.png',
+      '-rw-r--r-- /usr/share/man/man1/fenwir-tessaro.1.gz',
       '-rwxr-xr-x /usr/bin/fenwir-tessaro',
     ]);
   });
