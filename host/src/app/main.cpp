@@ -52,20 +52,20 @@ int main(int argc, char** argv)
     // The options need neither a display nor GTK nor WebKit: read before any of it is loaded.
     const tessaro::CommandLine command_line =
         tessaro::parse_command_line({argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))});
+    if (!command_line.error.empty()) {
+        tessaro::write_error_line(command_line.error);
+        end_now(tessaro::exit_usage);
+    }
     switch (command_line.action) {
         case tessaro::CommandLine::Action::help:
             std::cout << tessaro::usage_text();
-            end_now(tessaro::exit_listed);
+            end_now(EXIT_SUCCESS);
         case tessaro::CommandLine::Action::version:
             std::cout << tessaro::version_text(tessaro::loaded_frontpanel_library());
-            end_now(tessaro::exit_listed);
+            end_now(EXIT_SUCCESS);
         case tessaro::CommandLine::Action::list:
             end_now(tessaro::list_units(command_line.json));
         case tessaro::CommandLine::Action::window:
-            if (!command_line.error.empty()) {
-                tessaro::write_error_line(command_line.error);
-                end_now(tessaro::exit_usage);
-            }
             break;
     }
     // Before any thread: what the window's engine reads from the environment.
