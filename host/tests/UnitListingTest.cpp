@@ -17,10 +17,10 @@ TEST(UnitTable, WindowColumnsAlignedPlaceholdersLeftOutZeroCountsEmpty)
         {"NAVRO Tivra", "2040000ABC", "4D2F1", 1024, 128, 1024, 128},
     };
     EXPECT_EQ(tessaro::unit_table(records),
-              "Type         NAVRO Serial  Dalo - Headstage Available / Supported  "
-              "Mirel (Stim-Rec) - Headstage Available / Supported\n"
-              "NAVRO Brisa  1A2B3C4D      128 / 512                                / 32\n"
-              "NAVRO Tivra  4D2F1         1024 / 1024                             128 / 128\n");
+              "                           Dalo - Headstage       Mirel (Stim-Rec) - Headstage\n"
+              "Type         NAVRO Serial  Available / Supported  Available / Supported\n"
+              "NAVRO Brisa  1A2B3C4D      128 / 512               / 32\n"
+              "NAVRO Tivra  4D2F1         1024 / 1024            128 / 128\n");
 }
 
 TEST(UnitTable, NoUnitLeft)

@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import { binary, brisa, folder, openings, openLogEnv, run, start, terminalEnv, tivra, waitFor } from './command-line.mjs';
 import { version } from './identity.mjs';
 
-const header = /^Type +NAVRO Serial +Dalo - Headstage Available \/ Supported +Mirel \(Stim-Rec\) - Headstage Available \/ Supported$/;
+const header = [/^ +Dalo - Headstage +Mirel \(Stim-Rec\) - Headstage$/, /^Type +NAVRO Serial +Available \/ Supported +Available \/ Supported$/];
 const brisaLine = /^NAVRO Brisa +1A2B3C4D +128 \/ 512 +32 \/ 32$/m;
 const tivraLine = /^NAVRO Tivra +BEEF +1024 \/ 1024 +128 \/ 128$/m;
 const deviceListKeys = ['fpga_serial', 'max_rhd', 'max_rhs', 'navro_serial', 'navro_type', 'rhd', 'rhs'];
@@ -58,10 +58,11 @@ describe('--list', () => {
     const result = run(['--list']);
     assert.equal(result.status, 1, result.stderr);
     const lines = result.stdout.trimEnd().split('\n');
-    assert.match(lines[0], header);
-    assert.match(lines[1], /^NAVRO Brisa +1A2B3C4D +128 \/ 512 +32 \/ 32$/);
-    assert.match(lines[2], /^NAVRO Tivra +4D2F1 +/);
-    assert.ok(lines.slice(3).some((line) => line.includes('1812000XYZ')), result.stdout);
+    assert.match(lines[0], header[0]);
+    assert.match(lines[1], header[1]);
+    assert.match(lines[2], /^NAVRO Brisa +1A2B3C4D +128 \/ 512 +32 \/ 32$/);
+    assert.match(lines[3], /^NAVRO Tivra +4D2F1 +/);
+    assert.ok(lines.slice(4).some((line) => line.includes('1812000XYZ')), result.stdout);
     // Not a terminal: no progress.
     assert.equal(result.stderr, '');
   });

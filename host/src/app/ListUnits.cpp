@@ -38,7 +38,9 @@ int list_units(bool json)
         std::cout << listing_json(report.records, diagnostics).dump(2) << "\n";
     } else {
         std::cout << unit_table(report.records);
-        for (const std::string& line : diagnostics_lines(diagnostics)) std::cout << line << "\n";
+        const std::vector<std::string> lines = diagnostics_lines(diagnostics);
+        if (!lines.empty()) std::cout << "\n";
+        for (const std::string& line : lines) std::cout << line << "\n";
     }
     std::cout.flush();
     return listing_status(folder && path, report);

@@ -10,10 +10,13 @@
 namespace tessaro {
 namespace {
 
-// Columns as wide as the window's headings; a count of 0 is shown empty, as in the window.
-constexpr std::array<std::string_view, 4> headings = {"Type", "NAVRO Serial", "Dalo - Headstage Available / Supported",
-                                                      "Mirel (Stim-Rec) - Headstage Available / Supported"};
+// The window's columns: each headstage line's title over its "Available / Supported".
+constexpr std::array<std::array<std::string_view, 4>, 2> headings = {{
+    {"", "", "Dalo - Headstage", "Mirel (Stim-Rec) - Headstage"},
+    {"Type", "NAVRO Serial", "Available / Supported", "Available / Supported"},
+}};
 
+// A count of 0 is shown empty, as in the window.
 std::string shown_count(std::uint32_t count)
 {
     return count > 0 ? std::to_string(count) : "";
@@ -69,16 +72,18 @@ std::string unit_table(const Records& records)
                         counts(record.rhs, record.max_rhs)});
     }
     if (rows.empty()) return "No NAVRO detected.\n";
+    std::vector<std::array<std::string, 4>> lines;
+    for (const auto& heading : headings) {
+        lines.push_back(
+            {std::string(heading[0]), std::string(heading[1]), std::string(heading[2]), std::string(heading[3])});
+    }
+    lines.insert(lines.end(), rows.begin(), rows.end());
     std::array<std::size_t, 4> widths{};
-    for (std::size_t i = 0; i < headings.size(); ++i) widths[i] = width(headings[i]);
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
+    for (const auto& line : lines) {
+        for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
     }
     std::string out;
-    append_row(out,
-               {std::string(headings[0]), std::string(headings[1]), std::string(headings[2]), std::string(headings[3])},
-               widths);
-    for (const auto& row : rows) append_row(out, row, widths);
+    for (const auto& line : lines) append_row(out, line, widths);
     return out;
 }
 
