@@ -111,6 +111,7 @@ TEST_F(LockFileTest, RefusesWhatIsNotAPlainFileOfItsOwn)
 
 TEST(InventoryLock, TakenInRunLockWhereThatExists)
 {
+    if (!fs::is_directory("/run/lock")) GTEST_SKIP() << "no /run/lock here";
     const tessaro::InventoryLock lock;
     EXPECT_EQ(lock.place(), "/run/lock/fenwir-tessaro-inventory.lock");
 }
