@@ -11,6 +11,8 @@ RUN_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohma
   libgtk-3-dev libwebkit2gtk-4.1-dev libgudev-1.0-dev fonts-dejavu-core
 # Run by WebKit for the page engine's sandbox.
 RUN_PACKAGES += bubblewrap xdg-dbus-proxy
+# Builds the manual page from its source.
+RUN_PACKAGES += scdoc
 # With no display, tools/run-program.sh runs the program under Xvfb and takes a screenshot:
 HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
 # What only the tests, the fuzzing, the benchmarks and the package add:

@@ -25,6 +25,11 @@ using namespace std::chrono_literals;
 using tessaro::InventoryResult;
 using tessaro::InventorySchedule;
 
+// The inventory without progress, as the schedule takes it.
+const InventorySchedule::Enumerate take_inventory = [](const std::string& path, const std::function<void()>& settle) {
+    return tessaro::take_inventory(path, settle);
+};
+
 // Enumerations so far: each one counts the modules first.
 long enumerations()
 {
@@ -91,7 +96,7 @@ protected:
 TEST_F(InventoryScheduleTest, RequestsDuringTheWaitJoinTheInventory)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100"}}]})");
-    InventorySchedule schedule(1s, tessaro::take_inventory, tessaro::spawn_task);
+    InventorySchedule schedule(1s, take_inventory, tessaro::spawn_task);
     EXPECT_EQ(schedule.latest(), nullptr);
     schedule.start(resources);
     auto futures = ask(schedule, 5);
@@ -113,7 +118,7 @@ TEST_F(InventoryScheduleTest, RequestsDuringTheWaitJoinTheInventory)
 TEST_F(InventoryScheduleTest, StartUpInventoryHoldsItsEnumerationForTheFirstRequest)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "OLD"}]})");
-    InventorySchedule schedule(100ms, tessaro::take_inventory, tessaro::spawn_task, 60s);
+    InventorySchedule schedule(100ms, take_inventory, tessaro::spawn_task, 60s);
     schedule.start(resources);
     std::this_thread::sleep_for(400ms);  // well past the settle time
     EXPECT_EQ(enumerations(), 0) << "nobody asked yet";
@@ -130,7 +135,7 @@ TEST_F(InventoryScheduleTest, StartUpInventoryHoldsItsEnumerationForTheFirstRequ
 TEST_F(InventoryScheduleTest, StartUpInventoryRunsWithoutARequestOnceTheHoldIsOver)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
-    InventorySchedule schedule(50ms, tessaro::take_inventory, tessaro::spawn_task, 200ms);
+    InventorySchedule schedule(50ms, take_inventory, tessaro::spawn_task, 200ms);
     schedule.start(resources);
     const auto end = std::chrono::steady_clock::now() + 60s;  // only a guard against a hang
     while (!schedule.latest() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
@@ -144,7 +149,7 @@ TEST_F(InventoryScheduleTest, StartUpInventoryRunsWithoutARequestOnceTheHoldIsOv
 TEST_F(InventoryScheduleTest, StartUpInventoryBegunUnadmittedEnumeratesOnlyOnceAdmitted)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
-    InventorySchedule schedule(20ms, tessaro::take_inventory, tessaro::spawn_task, 20ms);
+    InventorySchedule schedule(20ms, take_inventory, tessaro::spawn_task, 20ms);
     schedule.start(resources, false);
     std::this_thread::sleep_for(400ms);  // well past the settle time and the hold
     EXPECT_EQ(enumerations(), 0) << "a start not admitted touches no unit";
@@ -162,7 +167,7 @@ TEST_F(InventoryScheduleTest, StartUpInventoryBegunUnadmittedEnumeratesOnlyOnceA
 TEST_F(InventoryScheduleTest, RequestsAfterEnumerationBeganShareTheNextInventory)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "OLD", "configure_ms": 800}]})");
-    InventorySchedule schedule(200ms, tessaro::take_inventory, tessaro::spawn_task);
+    InventorySchedule schedule(200ms, take_inventory, tessaro::spawn_task);
     auto early = ask(schedule, 1);
     wait_for_enumeration(1);
     // Attached after the first enumeration began: only a later enumeration can see it.
@@ -190,7 +195,7 @@ TEST_F(InventoryScheduleTest, ManyRequestsWaitForAtMostTwoInventories)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "A", "configure_ms": 100, "mcu_busy_ms": 100},
                                                {"serial": "B", "configure_ms": 100}]})");
-    InventorySchedule schedule(1s, tessaro::take_inventory, tessaro::spawn_task);
+    InventorySchedule schedule(1s, take_inventory, tessaro::spawn_task);
     std::vector<std::future<std::shared_ptr<const InventoryResult>>> futures;
     std::vector<std::thread> senders;
     std::mutex futures_mutex;
@@ -217,7 +222,7 @@ TEST_F(InventoryScheduleTest, OtherFolderGetsItsOwnInventory)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
     simtest::TempDir empty;
-    InventorySchedule schedule(100ms, tessaro::take_inventory, tessaro::spawn_task);
+    InventorySchedule schedule(100ms, take_inventory, tessaro::spawn_task);
     auto with_file = ask(schedule, 1);
     std::promise<std::shared_ptr<const InventoryResult>> without_file;
     schedule.request(empty.path().string(),

@@ -42,12 +42,9 @@ function run(command, args, options = {}) {
 }
 
 // The errors and warnings lintian reports on `deb`, a line each; none when it is clean.
-// TEMPORARY, removed when the manual page lands: no-manual-page is the one finding allowed.
-const ALLOWED_LINTIAN_TAGS = new Set(['no-manual-page']);
 function lintianFindings(deb) {
   const output = run('lintian', ['--tag-display-limit', '0', deb]);
-  return output.split('\n').filter((line) => /^[EW]: /.test(line))
-    .filter((line) => !ALLOWED_LINTIAN_TAGS.has(line.split(' ')[2]));
+  return output.split('\n').filter((line) => /^[EW]: /.test(line));
 }
 
 // What an alternative's link leads to, and the choices registered for it, in `root`: read from
@@ -98,6 +95,7 @@ describe('the Debian package', () => {
       ...ICON_SIZES.map((size) => `-rw-r--r-- /usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`),
       `-rw-r--r-- /usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`,
       `-rw-r--r-- /usr/share/metainfo/${bundleIdentifier}.metainfo.xml`,
+      '-rw-r--r-- /usr/share/man/man1/fenwir-tessaro.1.gz',
       '-rwxr-xr-x /usr/bin/fenwir-tessaro',
     ].sort());
   });

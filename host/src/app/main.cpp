@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,13 @@
 #include "BackendModule.h"
 #include "BusFacts.h"
 #include "CommandBridge.h"
+#include "CommandLine.h"
 #include "ErrorLine.h"
 #include "FrontPanelKind.h"
+#include "FrontPanelLibrary.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
+#include "ListUnits.h"
 #include "Platform.h"
 #include "ResourceFolder.h"
 #include "Shell.h"
@@ -41,16 +45,40 @@ bool test_automation_requested()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
+    // The options need neither a display nor GTK nor WebKit: read before any of it is loaded.
+    const tessaro::CommandLine command_line =
+        tessaro::parse_command_line({argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))});
+    if (!command_line.error.empty()) {
+        tessaro::write_error_line(command_line.error);
+        end_now(tessaro::exit_usage);
+    }
+    switch (command_line.action) {
+        case tessaro::CommandLine::Action::help:
+            std::cout << tessaro::usage_text();
+            end_now(EXIT_SUCCESS);
+        case tessaro::CommandLine::Action::version:
+            std::cout << tessaro::version_text(tessaro::loaded_frontpanel_library());
+            end_now(EXIT_SUCCESS);
+        case tessaro::CommandLine::Action::list:
+            end_now(tessaro::list_units(command_line.json));
+        case tessaro::CommandLine::Action::window:
+            break;
+    }
     // Before any thread: what the window's engine reads from the environment.
     tessaro::prepare_backend();
 
     // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
     // and the window comes up; it enumerates only once this start proves the one instance.
-    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    tessaro::InventorySchedule schedule(
+        std::chrono::seconds(1),
+        [](const std::string& path, const std::function<void()>& settle) {
+            return tessaro::take_inventory(path, settle);
+        },
+        tessaro::spawn_task);
     if (const auto folder = tessaro::program_resource_folder()) {
         if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path, false);
     }

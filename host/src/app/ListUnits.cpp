@@ -1,0 +1,49 @@
+#include "ListUnits.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "BusFacts.h"
+#include "CommandLine.h"
+#include "DeviceList.h"
+#include "Diagnostics.h"
+#include "ErrorLine.h"
+#include "Inventory.h"
+#include "ResourceFolder.h"
+#include "TerminalProgress.h"
+#include "UnitListing.h"
+
+namespace tessaro {
+
+int list_units(bool json)
+{
+    const auto folder = program_resource_folder();
+    const auto path = folder ? inventory_path(*folder) : std::nullopt;
+    navro::InventoryReport report;
+    if (!folder) {
+        write_error_line(
+            "no resources folder found beside the program, so no units can be looked for; "
+            "start it by its own path, not through a symbolic link");
+    } else if (!path) {
+        write_error_line("the resources folder's path is not valid UTF-8: " + folder->string());
+    } else {
+        TerminalProgress progress(stderr);
+        report = take_inventory(
+            *path, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
+            [&progress](const navro::Progress& step) { progress.show(step); });
+    }
+    const nlohmann::json diagnostics = diagnostics_json(report, path.value_or(""), current_bus_facts());
+    if (json) {
+        std::cout << listing_json(report.records, diagnostics).dump(2) << "\n";
+    } else {
+        std::cout << unit_table(report.records);
+        const std::vector<std::string> lines = diagnostics_lines(diagnostics);
+        if (!lines.empty()) std::cout << "\n";
+        for (const std::string& line : lines) std::cout << line << "\n";
+    }
+    std::cout.flush();
+    return listing_status(folder && path, report);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "InventorySchedule.h"
+#include "navro/report.h"
+
+namespace tessaro {
+
+// The identified units as a table with the window's columns, one row per unit in order;
+// placeholders of modules that did not come up are left out, as the window leaves them out
+// (the lines under the table tell of them). "No NAVRO detected." when no unit is left.
+std::string unit_table(const Records& records);
+
+// The lines told under the table: the diagnostics report's "advice", each line's text (an
+// advice line is text, or an object whose text parts are joined). Without advice in the report,
+// each module that did not come up, with the message of the step it stopped at.
+std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics);
+
+// --list --json's document: {"diagnostics": the device_diagnostics report, "units": the
+// device_list reply}.
+nlohmann::json listing_json(const Records& records, const nlohmann::json& diagnostics);
+
+// 0 when every attached module of the units' model was identified, none attached included;
+// 1 when one could not be brought up, or when there was no resources folder to look with.
+int listing_status(bool resource_folder_found, const navro::InventoryReport& report);
+
+}  // namespace tessaro

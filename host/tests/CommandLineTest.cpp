@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+
+using Action = tessaro::CommandLine::Action;
+
+struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    bool json;
+    std::string error;  // a part of the error line; empty when there is none
+};
+
+TEST(CommandLine, ReadsEachFormAndNamesWhatItRefuses)
+{
+    const std::vector<Case> cases = {
+        {{}, Action::window, false, ""},
+        {{"-h"}, Action::help, false, ""},
+        {{"--help"}, Action::help, false, ""},
+        {{"--version"}, Action::version, false, ""},
+        {{"--list"}, Action::list, false, ""},
+        {{"--list", "--json"}, Action::list, true, ""},
+        {{"--json", "--list"}, Action::list, true, ""},
+        // Help before anything else it comes with.
+        {{"--list", "--help"}, Action::help, false, ""},
+        {{"--frobnicate"}, Action::window, false, "unknown option '--frobnicate'"},
+        {{"--list=yes"}, Action::window, false, "unknown option '--list=yes'"},
+        {{"-"}, Action::window, false, "unexpected argument '-'"},
+        {{"--list", "units"}, Action::window, false, "unexpected argument 'units'"},
+        // A wrong word wins over help: the user learns what was wrong.
+        {{"--help", "--frobnicate"}, Action::window, false, "unknown option '--frobnicate'"},
+        {{"--json"}, Action::window, true, "--json goes with --list"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = testing::PrintToString(c.arguments);
+        const tessaro::CommandLine line = tessaro::parse_command_line(c.arguments);
+        if (c.error.empty()) {
+            EXPECT_EQ(line.error, "") << shown;
+            EXPECT_EQ(line.action, c.action) << shown;
+            EXPECT_EQ(line.json, c.json) << shown;
+        } else {
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << ": " << line.error;
+            EXPECT_NE(line.error.find("--help"), std::string::npos) << line.error;
+            EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
+        }
+    }
+}
+
+TEST(CommandLine, VersionNamesTheFrontPanelLibraryAsTheDiagnosticsDo)
+{
+    EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/opt/fp/libokFrontPanel.so", "5.2.11"}),
+              "fenwir-tessaro 0.1.3\nFrontPanel library: /opt/fp/libokFrontPanel.so, version 5.2.11\n");
+    EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/x/libokFrontPanel.so", std::nullopt}),
+              "fenwir-tessaro 0.1.3\nFrontPanel library: /x/libokFrontPanel.so, version not reported\n");
+}
+
+}  // namespace
