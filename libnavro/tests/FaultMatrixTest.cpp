@@ -99,7 +99,7 @@ TEST_P(FaultMatrix, FailingModuleBecomesAPlaceholderAndTheReportSaysWhy)
         if (fault.file != FpgaFile::present) failures.push_back(load_failure(last.fpga_serial));
     }
     okFrontPanelSim_Reset();
-    const navro::InventoryReport report = navro::detail::get_inventory_report(resources.path().string(), 0ns);
+    const navro::InventoryReport report = navro::get_inventory_report(resources.path().string(), [] {});
     EXPECT_EQ(report.records, expected);
     EXPECT_EQ(report.failures, failures);
     EXPECT_EQ(report.others, fault.device_count ? Others{} : fault.others);
