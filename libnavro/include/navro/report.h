@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Failure {
     std::string fpga_serial;
     Step step = Step::open;
     std::string message;  // what the failing call threw, unchanged
+    // FrontPanel's result where the failing step got one: that of opening the module, of loading
+    // the FPGA file, or of the last wire-out update of an MCU wait that ran out.
+    std::optional<int> frontpanel_code{};
 
     bool operator==(const Failure&) const = default;
 };
