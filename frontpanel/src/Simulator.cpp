@@ -242,7 +242,7 @@ ok_ErrorCode Simulator::update_wire_outs(Handle h)
     if (o == nullptr) return ok_InvalidParameter;
     log(*o, "okFrontPanel_UpdateWireOuts()");
     if (!reachable(*o)) return ok_DeviceNotOpen;  // the snapshot stays as it was
-    if (!o->loaded) return ok_Failed;  // no design to answer
+    if (!o->loaded) return ok_Failed;             // no design to answer
     o->wire_outs.fill(0);
     for (const auto& [address, value] : o->module->wire_outs) o->wire_outs[address - 0x20] = value;
     const int busy_ms = o->module->mcu_busy_ms;

@@ -35,7 +35,8 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
     EXPECT_EQ(tessaro::diagnostics_json(mixed, "", bus).dump(),
               R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004","serial":"1740000NOP"},)"
               R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
-              R"("failures":[{"fpga_serial":"1740000MCU","frontpanel_code":-8,"message":"MCU is not idle","step":"mcu_wait"}],)"
+              R"("failures":[{"fpga_serial":"1740000MCU","frontpanel_code":-8,)"
+              R"("message":"MCU is not idle","step":"mcu_wait"}],)"
               R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","state":"missing"},)"
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"

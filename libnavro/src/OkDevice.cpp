@@ -77,8 +77,8 @@ void OkDevice::configure_device(const std::string& fpga_path)
     okFrontPanel_ResetFPGA(h);
     const int result = static_cast<int>(okFrontPanel_ConfigureFPGA(h, fpga_path.c_str()));
     if (result != ok_NoError) {
-        throw navro::StepError(navro::Step::fpga_load, "FPGA configuration failed with error : " + std::to_string(result),
-                               result);
+        throw navro::StepError(navro::Step::fpga_load,
+                               "FPGA configuration failed with error : " + std::to_string(result), result);
     }
     if (okFrontPanel_IsFrontPanelEnabled(h) != 1) {
         throw navro::StepError(navro::Step::host_interface, "FrontPanel is not supported in this FPGA configuration.");

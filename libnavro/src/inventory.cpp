@@ -47,8 +47,8 @@ std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<
             units.push_back(placeholder_info(serial));
             if (failures) {
                 const auto* known = dynamic_cast<const StepError*>(&e);
-                failures->push_back({serial, known ? known->step() : step, e.what(),
-                                     known ? known->frontpanel_code() : std::nullopt});
+                failures->push_back(
+                    {serial, known ? known->step() : step, e.what(), known ? known->frontpanel_code() : std::nullopt});
             }
             continue;
         }

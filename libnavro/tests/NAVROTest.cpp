@@ -28,7 +28,9 @@ class FakeDevice : public navro::Device {
 public:
     FakeDevice(Probe& probe, std::vector<std::uint32_t> statuses, int throw_at_refresh = 0,
                std::vector<std::int32_t> results = {0})
-        : probe_(probe), statuses_(std::move(statuses)), throw_at_refresh_(throw_at_refresh),
+        : probe_(probe),
+          statuses_(std::move(statuses)),
+          throw_at_refresh_(throw_at_refresh),
           results_(std::move(results))
     {
     }
