@@ -2,7 +2,7 @@
 #            (simulated units unless real FrontPanel is linked)
 # make test  install what is missing, build, and run every test
 # make package  the Debian package of the release build, in build/release/package/
-# make bench measured figures against references (README, Performance); make soak: the long runs
+# make bench measured figures against references (bench/README.md); make soak: the long runs
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
@@ -22,6 +22,9 @@ TEST_PACKAGES += dpkg-dev file
 TEST_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
 # The single-instance test: a session bus of its own, and who has the keyboard focus.
 TEST_PACKAGES += dbus-daemon xdotool
+# The Windows cross build (make windows, make test-windows): MinGW-w64 with POSIX threads, Wine to
+# run its tests, GoogleTest's sources; nlohmann-json and {fmt} are RUN_PACKAGES' headers.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build libfmt-dev nlohmann-json3-dev
 DEB_PACKAGES := $(RUN_PACKAGES) $(HEADLESS_PACKAGES) $(TEST_PACKAGES)
 RUN_DEB_PACKAGES := $(RUN_PACKAGES) $(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(HEADLESS_PACKAGES))
 
@@ -32,7 +35,7 @@ BUILD_DIR := build/$(PRESET)
 BUILD_TESTS := ON
 
 .PHONY: deps deps-run deps-debian deps-debian-run deps-node ui configure build test test-asan test-tsan run clean \
-  bench soak fuzz fuzz-build package
+  bench soak fuzz fuzz-build package windows test-windows
 
 # Installs those of the Debian packages $(1) that are missing, and Node.js with npm.
 define install_missing
@@ -110,6 +113,18 @@ test-asan:
 test-tsan:
 	$(MAKE) build PRESET=tsan
 	ctest --preset tsan -LE window
+
+# The Windows build (MinGW-w64) in build/windows/, and its tests under Wine in a fresh Wine prefix
+# of their own (Wine would otherwise make one under HOME), removed afterwards.
+windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+	cmake --preset windows
+	cmake --build --preset windows
+
+test-windows: windows
+	@prefix=$$(mktemp -d "$${TMPDIR:-/tmp}/tessaro-wine.XXXXXX") && \
+	  trap 'WINEPREFIX=$$prefix wineserver -k 2>/dev/null; rm -rf "$$prefix"' EXIT && \
+	  WINEPREFIX=$$prefix ctest --preset windows
 
 # Release build with the benchmarks, in its own folder; prints the figures with their targets.
 BENCH_DIR := build/bench

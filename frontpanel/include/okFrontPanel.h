@@ -10,7 +10,17 @@
 #else
 #define DLL_ENTRY
 #endif
+/* A Windows DLL exports exactly the calls marked so, and a program imports them; the library's own
+ * build defines OKFRONTPANEL_BUILDING_DLL. Elsewhere the mark is empty. */
+#if defined(_WIN32)
+#if defined(OKFRONTPANEL_BUILDING_DLL)
+#define okDLLEXPORT __declspec(dllexport)
+#else
+#define okDLLEXPORT __declspec(dllimport)
+#endif
+#else
 #define okDLLEXPORT
+#endif
 
 #define OK_MAX_SERIALNUMBER_LENGTH 11 /* 10 characters and the terminator */
 

@@ -8,8 +8,11 @@
 #include "okFrontPanel.h"
 
 /* The simulator is built with hidden symbols; these, and the FrontPanel calls, it exports.
- * The vendor's header marks nothing on Linux, so this mark is the simulator's own. */
-#if defined(__GNUC__)
+ * The vendor's header marks nothing on Linux, so this mark is the simulator's own. On Windows
+ * it is the DLL's export and import, as okDLLEXPORT is. */
+#if defined(_WIN32)
+#define OK_SIM_API okDLLEXPORT
+#elif defined(__GNUC__)
 #define OK_SIM_API __attribute__((visibility("default")))
 #else
 #define OK_SIM_API

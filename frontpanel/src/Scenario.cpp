@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "CallerPath.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -138,10 +140,11 @@ Scenario load_scenario()
     if (path == nullptr || *path == '\0') return demo_scenario();
     try {
         // Opening a FIFO or a device could block for ever: only a regular file is read.
+        const std::filesystem::path file = caller_path(path);
         std::error_code error;
-        const auto type = std::filesystem::status(path, error).type();
+        const auto type = std::filesystem::status(file, error).type();
         if (!error && type != std::filesystem::file_type::regular) throw std::runtime_error("not a regular file");
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         if (!in) throw std::runtime_error(std::string("cannot be opened: ") + std::strerror(errno));
         return parse_scenario(json::parse(in));
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "Simulator.h"
 
+#include "CallerPath.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -178,11 +180,13 @@ ok_ErrorCode Simulator::configure_fpga(Handle h, const char* path)
     }
     sleep_ms(delay);
 
+    const std::filesystem::path file_path = caller_path(path);
     std::error_code error;
-    const bool exists = std::filesystem::exists(file, error);
+    const bool exists = std::filesystem::exists(file_path, error);
     // Only opening it tells whether this process may read it (modes, ACLs, root or not).
-    const bool readable = exists && std::ifstream(file, std::ios::binary).is_open();
-    const bool usable = std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0;
+    const bool readable = exists && std::ifstream(file_path, std::ios::binary).is_open();
+    const bool usable =
+        std::filesystem::is_regular_file(file_path, error) && std::filesystem::file_size(file_path, error) > 0;
 
     std::lock_guard lock(mutex_);
     Object* o = find(h);

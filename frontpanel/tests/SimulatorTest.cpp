@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -126,22 +128,24 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing)
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
 
-    ::setenv("TESSARO_FRONTPANEL_SIM", (dir.path() / "absent.json").c_str(), 1);
+    simtest::set_env("TESSARO_FRONTPANEL_SIM", (dir.path() / "absent.json").string().c_str());
     Panel p;
     testing::internal::CaptureStderr();
     EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 0);
     const std::string message = testing::internal::GetCapturedStderr();
-    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    simtest::set_env("TESSARO_FRONTPANEL_SIM", nullptr);
     EXPECT_NE(message.find("absent.json"), std::string::npos) << message;
 }
 
+// FIFOs, file modes and users to drop root for are POSIX's: Windows has no such cases.
+#ifndef _WIN32
 // A scenario path that names a FIFO (or anything but a regular file) is refused on sight:
 // opening a FIFO for reading would block until some writer comes.
 TEST_F(SimulatorTest, ScenarioThatIsNotARegularFileAttachesNothing)
 {
     const std::filesystem::path fifo = dir.path() / "scenario.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ::setenv("TESSARO_FRONTPANEL_SIM", fifo.c_str(), 1);
+    simtest::set_env("TESSARO_FRONTPANEL_SIM", fifo.c_str());
     testing::internal::CaptureStderr();
     auto count = std::async(std::launch::async, [] {
         Panel p;
@@ -156,7 +160,7 @@ TEST_F(SimulatorTest, ScenarioThatIsNotARegularFileAttachesNothing)
     }
     EXPECT_EQ(count.get(), 0);
     const std::string message = testing::internal::GetCapturedStderr();
-    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    simtest::set_env("TESSARO_FRONTPANEL_SIM", nullptr);
     EXPECT_NE(message.find("scenario.fifo"), std::string::npos) << message;
     EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
@@ -200,6 +204,7 @@ TEST_F(SimulatorTest, ConfigureFailsOnAFileThatCannotBeRead)
     EXPECT_EQ(results[0], ok_FileError);
     EXPECT_EQ(results[1], 0);
 }
+#endif
 
 TEST_F(SimulatorTest, AModuleWithoutPermissionIsListedButNeverOpensAndShowsOnTheBus)
 {
@@ -237,7 +242,11 @@ TEST_F(SimulatorTest, ConfigureChecksTheFileThenTheScenario)
         {"GOOD", bit, ok_NoError, 1},
         {"GOOD", missing, ok_FileError, 0},
         {"GOOD", empty, ok_InvalidBitstream, 0},
+#ifdef _WIN32
+        {"GOOD", dir.path().string(), ok_FileError, 0},  // Windows opens no folder as a file
+#else
         {"GOOD", dir.path().string(), ok_InvalidBitstream, 0},
+#endif
         {"REJECTS", bit, ok_DoneNotHigh, 0},
         {"REJECTS", missing, ok_FileError, 0},
         {"NOHOST", bit, ok_NoError, 0},
@@ -395,7 +404,7 @@ TEST_F(SimulatorTest, ManyThreadsKeepTheCountsRight)
 
 TEST_F(SimulatorTest, DemonstrationSetWhenNoScenarioIsNamed)
 {
-    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    simtest::set_env("TESSARO_FRONTPANEL_SIM", nullptr);
     Panel p;
     const int count = okFrontPanel_GetDeviceCount(p.h);
     int navro = 0, opening = 0, foreign = 0;

@@ -1,11 +1,73 @@
 #include "navro/OkDevice.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+#include <optional>
 #include <stdexcept>
 
 #include "navro/StepError.h"
 #include "okFrontPanel.h"
 
 namespace {
+
+#ifdef _WIN32
+// Text of the wide string in code page `code_page`; nullopt when a character has no equivalent there.
+std::optional<std::string> narrow(const std::wstring& wide, UINT code_page)
+{
+    BOOL lost = FALSE;
+    BOOL* lost_flag = code_page == CP_UTF8 ? nullptr : &lost;
+    const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, nullptr, lost_flag);
+    if (size <= 0 || lost) return std::nullopt;
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(code_page, flags, wide.data(), length, out.data(), size, nullptr, lost_flag);
+    if (lost) return std::nullopt;
+    return out;
+}
+
+// A Windows FrontPanel library reads its char* paths in the ANSI code page; the program holds
+// paths in UTF-8. A path the code page cannot spell goes by its short (8.3) name, which is plain
+// ASCII, where the volume keeps short names.
+std::string frontpanel_path(const std::string& utf8)
+{
+    if (utf8.empty()) return utf8;
+    const int length = static_cast<int>(utf8.size());
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    if (size <= 0) {
+        throw navro::StepError(navro::Step::fpga_load, "The FPGA file's path is not valid UTF-8: " + utf8);
+    }
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), size);
+    if (auto ansi = narrow(wide, CP_ACP)) return *ansi;
+
+    const DWORD short_size = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (short_size > 0) {
+        std::wstring short_path(short_size, L'\0');
+        const DWORD written = GetShortPathNameW(wide.c_str(), short_path.data(), short_size);
+        short_path.resize(written < short_size ? written : 0);
+        if (!short_path.empty()) {
+            if (auto ansi = narrow(short_path, CP_ACP)) return *ansi;
+        }
+    }
+    throw navro::StepError(navro::Step::fpga_load,
+                           "The FPGA file's path holds characters that this system's code page cannot spell, "
+                           "and it has no short name to use instead: " +
+                               utf8);
+}
+#else
+// Elsewhere FrontPanel reads paths as the file system names them: bytes, UTF-8 here.
+const std::string& frontpanel_path(const std::string& utf8)
+{
+    return utf8;
+}
+#endif
 
 bool is_navro(okFrontPanel_HANDLE h, int index)
 {
@@ -75,7 +137,7 @@ void OkDevice::configure_device(const std::string& fpga_path)
 {
     const okFrontPanel_HANDLE h = device_->h;
     okFrontPanel_ResetFPGA(h);
-    const int result = static_cast<int>(okFrontPanel_ConfigureFPGA(h, fpga_path.c_str()));
+    const int result = static_cast<int>(okFrontPanel_ConfigureFPGA(h, frontpanel_path(fpga_path).c_str()));
     if (result != ok_NoError) {
         throw navro::StepError(navro::Step::fpga_load,
                                "FPGA configuration failed with error : " + std::to_string(result), result);

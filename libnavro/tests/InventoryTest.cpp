@@ -102,9 +102,16 @@ TEST_F(InventoryTest, FpgaFileSitsInTheResourceFolder)
         const char* resource_path;
         const char* file;
     } cases[] = {
+#ifdef _WIN32
+        // Windows joins with its own separator and takes either.
+        {"/opt/tessaro/resources", "/opt/tessaro/resources\\dalo7310a75.bit"},
+        {"C:\\Tessaro\\resources", "C:\\Tessaro\\resources\\dalo7310a75.bit"},
+        {"resources", "resources\\dalo7310a75.bit"},
+#else
         {"/opt/tessaro/resources", "/opt/tessaro/resources/dalo7310a75.bit"},
-        {"/opt/tessaro/resources/", "/opt/tessaro/resources/dalo7310a75.bit"},
         {"resources", "resources/dalo7310a75.bit"},
+#endif
+        {"/opt/tessaro/resources/", "/opt/tessaro/resources/dalo7310a75.bit"},
         {"", "dalo7310a75.bit"},
     };
     for (const auto& c : cases) EXPECT_EQ(navro::detail::fpga_file_path(c.resource_path), c.file) << c.resource_path;
@@ -123,7 +130,7 @@ TEST_F(InventoryTest, FpgaFileSitsInTheResourceFolder)
 
 TEST_F(InventoryTest, DemonstrationSetGivesTwoUnitsAndOneThatFails)
 {
-    ::unsetenv("TESSARO_FRONTPANEL_SIM");
+    simtest::set_env("TESSARO_FRONTPANEL_SIM", nullptr);
     const Units units = inventory(resources.path().string());
     ASSERT_EQ(units.size(), 3u);
     EXPECT_EQ(units[0].navro_type, "NAVRO Brisa");
@@ -181,7 +188,8 @@ TEST_F(InventoryTest, ProgressTellsEachModuleAsItBegins)
         seen.push_back(progress);
     };
 
-    const navro::InventoryReport report = navro::get_inventory_report(resources.path().string(), [] {}, observer);
+    const navro::InventoryReport report = navro::get_inventory_report(
+        resources.path().string(), [] {}, observer);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(report.records.size(), 3u);
 

@@ -2,7 +2,11 @@
 
 // Helpers for tests that run against the FrontPanel simulator.
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +20,20 @@
 #include "okFrontPanelSim.h"
 
 namespace simtest {
+
+// Sets (or, given nullptr, removes) an environment variable of this process: the simulator reads it.
+inline void set_env(const char* name, const char* value)
+{
+#ifdef _WIN32
+    ::_putenv_s(name, value == nullptr ? "" : value);
+#else
+    if (value == nullptr) {
+        ::unsetenv(name);
+    } else {
+        ::setenv(name, value, 1);
+    }
+#endif
+}
 
 // Each test starts with fresh counters and ends with no FrontPanel object alive and no module open.
 class CleanSimulator : public testing::Test {
@@ -51,8 +69,12 @@ public:
     std::filesystem::path write(const std::string& name, const std::string& content) const
     {
         const auto file = path_ / name;
-        std::ofstream(file, std::ios::binary) << content;
+        write_file(file, content);
         return file;
+    }
+    static void write_file(const std::filesystem::path& file, const std::string& content)
+    {
+        std::ofstream(file, std::ios::binary) << content;
     }
 
 private:
@@ -65,9 +87,9 @@ class Scenario {
 public:
     explicit Scenario(const std::string& json) : file_(dir_.write("scenario.json", json))
     {
-        ::setenv("TESSARO_FRONTPANEL_SIM", file_.c_str(), 1);
+        set_env("TESSARO_FRONTPANEL_SIM", file_.string().c_str());
     }
-    ~Scenario() { ::unsetenv("TESSARO_FRONTPANEL_SIM"); }
+    ~Scenario() { set_env("TESSARO_FRONTPANEL_SIM", nullptr); }
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Backend.h"
+#include "SandboxBinds.h"
 
 namespace tessaro::gtk {
 
@@ -47,6 +48,7 @@ namespace tessaro {
 void prepare_backend()
 {
     gtk::apply_engine_settings();
+    gtk::leave_out_unreachable_session_paths();
 }
 
 }  // namespace tessaro

@@ -4,8 +4,9 @@
 
 namespace tessaro::gtk {
 
-// Runs the context's web processes under bubblewrap when it can run here; otherwise says so in
-// one line on standard error and leaves them unconfined, so that the window still comes up.
+// Runs the context's web processes under bubblewrap when it can run here and can bind every
+// path WebKit's launcher will give it; otherwise says why in one line on standard error and
+// leaves them unconfined, so that the window still comes up (WebKit would abort the program).
 // Before the context starts its first web process.
 void confine_web_processes(WebKitWebContext* context);
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "Backend.h"
+#include "EngineHelpers.h"
 #include "ErrorLine.h"
 #include "MainThread.h"
 #include "PageOrigin.h"
@@ -105,6 +106,7 @@ public:
         g_set_prgname("fenwir-tessaro");
         g_set_application_name(options.product_name.c_str());
 
+        if (auto why = why_engine_helpers_missing()) return why;
         // The program stores nothing: no HSTS list, salts or HTTP cache in the user's folders.
         context_ = webkit_web_context_new_ephemeral();
         confine_web_processes(context_);
