@@ -55,7 +55,7 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
     };
     EXPECT_EQ(ask("device_list").size(), 2u);
     const nlohmann::json report = ask("device_diagnostics");
-    EXPECT_EQ(report["failures"], nlohmann::json::parse(R"([{"fpga_serial": "1740000NOP",
+    EXPECT_EQ(report["failures"], nlohmann::json::parse(R"([{"fpga_serial": "1740000NOP", "frontpanel_code": -1,
         "message": "Device could not be opened.  Is one connected?", "step": "open"}])"));
     EXPECT_EQ(report["other_modules"], nlohmann::json::parse(R"([{"fpga_serial": "1723000ABC", "model": 24}])"));
     EXPECT_EQ(report["bus"], nlohmann::json::parse(R"({"devices": [
@@ -106,7 +106,8 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
     ASSERT_TRUE(diagnosis.is_object()) << diagnosis;
     EXPECT_EQ(
         diagnosis["failures"],
-        nlohmann::json::parse(R"([{"fpga_serial": "1740000MCU", "message": "MCU is not idle", "step": "mcu_wait"}])"));
+        nlohmann::json::parse(
+            R"([{"fpga_serial": "1740000MCU", "frontpanel_code": null, "message": "MCU is not idle", "step": "mcu_wait"}])"));
     EXPECT_EQ(diagnosis["units"], 2);
     // Each inventory the two lists got opened each module once: none was started for the
     // diagnostics.

@@ -102,7 +102,7 @@ export async function simulatedInvoke(command, _args) {
   if (command === 'device_diagnostics') {
     return {
       bus: { devices: DEMO_UNITS.map(() => ({ accessible: true, devnode: '' })), source: 'simulator' },
-      failures: [{ fpga_serial: 'SIM-DEMO-0002', message: 'MCU is not idle', step: 'mcu_wait' }],
+      failures: [{ fpga_serial: 'SIM-DEMO-0002', frontpanel_code: null, message: 'MCU is not idle', step: 'mcu_wait' }],
       fpga_file: { folder: 'resources', name: 'dalo7310a75.bit', state: 'present' },
       frontpanel: { path: 'resources/libokFrontPanel.so', same_major: true, version: '5.2.11-simulator', written_for: '5.2.11' },
       other_modules: [],
