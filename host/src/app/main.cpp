@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "AppConfig.h"
 #include "BackendModule.h"
@@ -16,6 +17,7 @@
 #include "Inventory.h"
 #include "InventorySchedule.h"
 #include "Platform.h"
+#include "ProgressEvent.h"
 #include "ResourceFolder.h"
 #include "Shell.h"
 #include "TaskPool.h"
@@ -70,6 +72,9 @@ int main()
     setup.application_id = tessaro::config::bundle_identifier;
     // A second start ends before this, without touching the units.
     setup.started = [&schedule] { schedule.admit(); };
+    setup.page_events = [&schedule](tessaro::PageEventRaiser raise) {
+        tessaro::raise_progress(schedule, std::move(raise));
+    };
     setup.window.label = tessaro::config::window_label;
     setup.window.title = tessaro::config::window_title;
     setup.window.width = tessaro::config::window_width;
