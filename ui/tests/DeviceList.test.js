@@ -311,7 +311,7 @@ describe('unit list panel, for assistive technology', () => {
 describe('unit list panel, progress while units come up', () => {
   const PROGRESS = 'inventory-progress';
   const told = (inventory, module, modules, fpga_serial) => ({ fpga_serial, inventory, module, modules });
-  const line = (container) => container.querySelector('.progress')?.textContent.replace(/\s+/g, ' ').trim() ?? null;
+  const line = (container) => container.querySelector('.bringing_up')?.textContent.replace(/\s+/g, ' ').trim() ?? null;
 
   it('names each module under the spinner as it comes up, and goes with the loading view', async () => {
     const { container } = render(DeviceList);
@@ -392,7 +392,7 @@ describe('unit list panel, progress for a screen reader', () => {
     };
     await raise(told(1, 'A'), ANNOUNCE_PROGRESS_AFTER_MS - 100);
     await raise(told(2, 'B'), ANNOUNCE_PROGRESS_AFTER_MS - 100);
-    expect(container.querySelector('.progress')).toHaveAttribute('aria-hidden', 'true');
+    expect(container.querySelector('.bringing_up')).toHaveAttribute('aria-hidden', 'true');
     expect(live).toHaveTextContent('');
     await raise(told(3, 'C'), ANNOUNCE_PROGRESS_AFTER_MS + 100);
     expect(live).toHaveTextContent('Bringing up module 3 of 3 (C)…');
