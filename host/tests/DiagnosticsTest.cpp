@@ -120,13 +120,14 @@ struct Bridge {
         ++inventories;
         return report;
     }
-    tessaro::InventorySchedule schedule{std::chrono::nanoseconds(0),
-                                        [this](const std::string&, const std::function<void()>& settle) {
-                                            settle();
-                                            if (auto hook = std::exchange(during_inventory, nullptr)) hook();
-                                            return next_report();
-                                        },
-                                        spawn, std::chrono::nanoseconds(0)};
+    tessaro::InventorySchedule schedule{
+        std::chrono::nanoseconds(0),
+        [this](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
+            settle();
+            if (auto hook = std::exchange(during_inventory, nullptr)) hook();
+            return next_report();
+        },
+        spawn, std::chrono::nanoseconds(0)};
     tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
                                   [] {
                                       return BusFacts{"simulator", {{"", true, ""}}};

@@ -81,9 +81,9 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
     std::atomic<int> inventories = 0;
     tessaro::InventorySchedule schedule(
         std::chrono::seconds(1),
-        [&](const std::string& path, const std::function<void()>& settle) {
+        [&](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver& observer) {
             ++inventories;
-            return tessaro::take_inventory(path, settle);
+            return tessaro::take_inventory(path, settle, observer);
         },
         tessaro::spawn_task);
     const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, tessaro::spawn_task,

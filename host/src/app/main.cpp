@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "AppConfig.h"
 #include "BackendModule.h"
@@ -20,6 +21,7 @@
 #include "InventorySchedule.h"
 #include "ListUnits.h"
 #include "Platform.h"
+#include "ProgressEvent.h"
 #include "ResourceFolder.h"
 #include "Shell.h"
 #include "TaskPool.h"
@@ -98,6 +100,9 @@ int main(int argc, char** argv)
     setup.application_id = tessaro::config::bundle_identifier;
     // A second start ends before this, without touching the units.
     setup.started = [&schedule] { schedule.admit(); };
+    setup.page_events = [&schedule](tessaro::PageEventRaiser raise) {
+        tessaro::raise_progress(schedule, std::move(raise));
+    };
     setup.window.label = tessaro::config::window_label;
     setup.window.title = tessaro::config::window_title;
     setup.window.width = tessaro::config::window_width;
