@@ -25,10 +25,7 @@ using namespace std::chrono_literals;
 using tessaro::InventoryResult;
 using tessaro::InventorySchedule;
 
-// The inventory without progress, as the schedule takes it.
-const InventorySchedule::Enumerate take_inventory = [](const std::string& path, const std::function<void()>& settle) {
-    return tessaro::take_inventory(path, settle);
-};
+const InventorySchedule::Enumerate take_inventory = tessaro::take_inventory;
 
 // Enumerations so far: each one counts the modules first.
 long enumerations()

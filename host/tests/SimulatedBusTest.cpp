@@ -40,12 +40,7 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
     std::ofstream(folder.path() / "resources" / navro::fpga_file_name) << "stand-in design\n";
 
     const auto at_once = [](std::function<void()> task) { task(); };
-    tessaro::InventorySchedule schedule(
-        std::chrono::nanoseconds(0),
-        [](const std::string& path, const std::function<void()>& settle) {
-            return tessaro::take_inventory(path, settle);
-        },
-        at_once);
+    tessaro::InventorySchedule schedule(std::chrono::nanoseconds(0), tessaro::take_inventory, at_once);
     const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, at_once,
                                         tessaro::current_bus_facts);
     const auto ask = [&](const char* name) {

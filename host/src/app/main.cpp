@@ -75,12 +75,7 @@ int main(int argc, char** argv)
 
     // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
     // and the window comes up; it enumerates only once this start proves the one instance.
-    tessaro::InventorySchedule schedule(
-        std::chrono::seconds(1),
-        [](const std::string& path, const std::function<void()>& settle) {
-            return tessaro::take_inventory(path, settle);
-        },
-        tessaro::spawn_task);
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
     if (const auto folder = tessaro::program_resource_folder()) {
         if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path, false);
     }
