@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "AppConfig.h"
 #include "CommandBridge.h"
 #include "PageDispatch.h"
 #include "PageOrigin.h"
+#include "SharedFacts.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Advice.h"
 #include "CommandBridge.h"
 #include "Diagnostics.h"
 
@@ -32,15 +33,20 @@ const navro::InventoryReport mixed = {
 TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
 {
     const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false, "1740000NOP"}, {"/dev/bus/usb/002/003", true, ""}}};
-    EXPECT_EQ(tessaro::diagnostics_json(mixed, "", bus).dump(),
+    nlohmann::json reply = tessaro::diagnostics_json(mixed, std::nullopt, bus);
+    // The advice is worked out from the rest of the reply (AdviceTest.cpp).
+    const nlohmann::json advice = reply["advice"];
+    reply.erase("advice");
+    EXPECT_EQ(advice, tessaro::advice_json(reply));
+    EXPECT_EQ(reply.dump(),
               R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004","serial":"1740000NOP"},)"
               R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
               R"("failures":[{"fpga_serial":"1740000MCU","message":"MCU is not idle","step":"mcu_wait"}],)"
-              R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","state":"missing"},)"
+              R"("fpga_file":{"folder":null,"name":"dalo7310a75.bit","state":"missing"},)"
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
-    EXPECT_EQ(tessaro::diagnostics_json({}, "", std::nullopt)["bus"], nullptr);
+    EXPECT_EQ(tessaro::diagnostics_json({}, std::nullopt, std::nullopt)["bus"], nullptr);
 }
 
 TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
@@ -73,7 +79,7 @@ TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
         report.failures.push_back({"S", step, "m"});
     }
     std::vector<std::string> steps;
-    const nlohmann::json written = tessaro::diagnostics_json(report, "", std::nullopt);
+    const nlohmann::json written = tessaro::diagnostics_json(report, std::nullopt, std::nullopt);
     for (const auto& failure : written["failures"]) {
         steps.push_back(failure["step"]);
     }
@@ -204,7 +210,8 @@ TEST(Diagnostics, WithoutAResourceFolderTheReportHasNoUnitsAndNoFile)
     b.run_tasks();
     EXPECT_EQ((*list)->value, nlohmann::json::array());
     ASSERT_TRUE(report->has_value());
-    EXPECT_EQ((*report)->value, tessaro::diagnostics_json({}, "", simulator_bus));
+    EXPECT_EQ((*report)->value, tessaro::diagnostics_json({}, std::nullopt, simulator_bus));
+    EXPECT_EQ((*report)->value["fpga_file"]["folder"], nullptr);
     EXPECT_EQ(b.inventories, 0);
 }
 

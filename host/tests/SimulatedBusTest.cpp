@@ -8,11 +8,11 @@
 #include <future>
 #include <optional>
 
-#include "BusFacts.h"
 #include "CommandBridge.h"
 #include "Inventory.h"
 #include "SimFixtures.h"
 #include "TaskPool.h"
+#include "UnitBus.h"
 #include "navro/inventory.h"
 
 namespace {

@@ -11,7 +11,6 @@ constexpr unsigned int mcu_status = 0x22;  // 0: idle
 constexpr unsigned int config_address = 0x31;
 constexpr unsigned int serial_address = 0x32;
 constexpr std::chrono::nanoseconds poll_interval{50'000'000};
-constexpr std::chrono::nanoseconds idle_limit{3'000'000'000};
 
 }  // namespace
 
@@ -22,7 +21,7 @@ NAVRO::NAVRO(std::unique_ptr<Device> device) : device_(std::move(device))
         device_->read_registers();
         if (device_->get_register(mcu_status) == 0) break;
         std::this_thread::sleep_for(poll_interval);
-        if (std::chrono::steady_clock::now() - t0 > idle_limit) throw std::runtime_error("MCU is not idle");
+        if (std::chrono::steady_clock::now() - t0 > mcu_idle_limit) throw std::runtime_error("MCU is not idle");
     }
     device_->read_registers();
     serial_word_ = device_->get_register(serial_address);

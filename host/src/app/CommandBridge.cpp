@@ -41,7 +41,7 @@ void CommandBridge::handle(PageCall call, Resolver resolve) const
                     resolve(Reply::success(diagnostics_json(result->report, result->resource_path, bus())));
                 } else if (!resource_folder()) {
                     // No inventory will ever run: nothing attached is reachable, and there is no file.
-                    resolve(Reply::success(diagnostics_json({}, "", bus())));
+                    resolve(Reply::success(diagnostics_json({}, std::nullopt, bus())));
                 } else {
                     resolve(Reply::success(nullptr));  // none has ended yet
                 }

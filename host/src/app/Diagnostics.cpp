@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Advice.h"
 #include "FrontPanelLibrary.h"
 #include "navro/inventory.h"
 
@@ -10,18 +11,18 @@ namespace tessaro {
 namespace {
 
 // Whether the FPGA file is there to load; a folder of that name counts as missing.
-const char* fpga_file_state(const std::string& resource_path)
+const char* fpga_file_state(const std::optional<std::string>& resource_path)
 {
-    if (resource_path.empty()) return "missing";
+    if (!resource_path) return "missing";
     std::error_code error;
-    const auto file = std::filesystem::path(resource_path) / navro::fpga_file_name;
+    const auto file = std::filesystem::path(*resource_path) / navro::fpga_file_name;
     if (!std::filesystem::is_regular_file(file, error)) return "missing";
     return std::filesystem::file_size(file, error) == 0 ? "empty" : "present";
 }
 
 }  // namespace
 
-nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::string& resource_path,
+nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
                                 const std::optional<BusFacts>& bus)
 {
     nlohmann::json failures = nlohmann::json::array();
@@ -43,15 +44,19 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
         }
         bus_json = {{"devices", devices}, {"source", bus->source}};
     }
-    return {
+    nlohmann::json reply = {
         {"bus", bus_json},
         {"failures", failures},
         {"fpga_file",
-         {{"folder", resource_path}, {"name", navro::fpga_file_name}, {"state", fpga_file_state(resource_path)}}},
+         {{"folder", resource_path ? nlohmann::json(*resource_path) : nullptr},
+          {"name", navro::fpga_file_name},
+          {"state", fpga_file_state(resource_path)}}},
         {"frontpanel", frontpanel_library_json(loaded_frontpanel_library())},
         {"other_modules", others},
         {"units", report.records.size()},
     };
+    reply["advice"] = advice_json(reply);
+    return reply;
 }
 
 }  // namespace tessaro

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "AppConfig.h"
 #include "BackendModule.h"
-#include "BusFacts.h"
 #include "CommandBridge.h"
 #include "ErrorLine.h"
 #include "FrontPanelKind.h"
@@ -17,8 +15,10 @@
 #include "InventorySchedule.h"
 #include "Platform.h"
 #include "ResourceFolder.h"
+#include "SharedFacts.h"
 #include "Shell.h"
 #include "TaskPool.h"
+#include "UnitBus.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "BuiltinQueries.h"
 
-#include "AppConfig.h"
+#include "SharedFacts.h"
 
 namespace tessaro {
 

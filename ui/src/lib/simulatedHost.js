@@ -1,6 +1,6 @@
 // Development stand-in for the native host, used only by `npm run dev` in a plain browser.
 
-import { version } from '../../package.json';
+import { productName, version } from 'virtual:identity';
 
 let DEMO_UNITS = [
   {
@@ -34,7 +34,7 @@ let DEMO_UNITS = [
 
 const BUILTINS = {
   'builtin:app.version': version,
-  'builtin:app.name': 'Fenwir Tessaro',
+  'builtin:app.name': productName,
   'builtin:os.arch': 'x86_64',
   'builtin:os.platform': 'linux',
   'builtin:os.version': '12',

@@ -16,6 +16,7 @@
 #include "PageZoom.h"
 #include "Sandbox.h"
 #include "ScriptMessages.h"
+#include "SharedFacts.h"
 #include "SingleInstance.h"
 #include "UnitEvents.h"
 
@@ -102,7 +103,7 @@ public:
 
     std::optional<std::string> open_window(const WindowOptions& options) override
     {
-        g_set_prgname("fenwir-tessaro");
+        g_set_prgname(std::string(config::executable_name).c_str());
         g_set_application_name(options.product_name.c_str());
 
         // The program stores nothing: no HSTS list, salts or HTTP cache in the user's folders.

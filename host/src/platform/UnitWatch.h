@@ -13,9 +13,6 @@
 // touch it, and the quiet time that turns a burst of events into one notification.
 namespace tessaro {
 
-// USB vendor id of FrontPanel modules.
-inline constexpr std::uint16_t frontpanel_usb_vendor = 0x151f;
-
 // A module enumerates in steps (add, bind, its interfaces, a firmware re-enumeration) and an
 // editor saves a file in several writes or by replacing it; 400 ms is well past the gaps
 // seen within one plug-in or one save, yet short enough that the list follows the hand.

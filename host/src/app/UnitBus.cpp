@@ -1,13 +1,11 @@
-#include "BusFacts.h"
-
-#include "linux/UsbBus.h"
+#include "UnitBus.h"
 
 namespace tessaro {
 
 std::optional<BusFacts> current_bus_facts()
 {
     if (auto simulated = simulated_bus_facts()) return simulated;
-    return linux_bus::read_usb_bus();
+    return read_usb_bus();
 }
 
 }  // namespace tessaro

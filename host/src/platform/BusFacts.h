@@ -6,9 +6,6 @@
 
 namespace tessaro {
 
-// USB vendor id of the FPGA modules the units are built on.
-inline constexpr unsigned int module_usb_vendor = 0x151f;
-
 // One attached USB device of that vendor, and whether this user may open it.
 struct UsbDevice {
     std::string devnode;  // empty when the bus gives none (a simulated device)
@@ -29,11 +26,9 @@ struct BusFacts {
     bool operator==(const BusFacts&) const = default;
 };
 
-// The simulator's bus when the FrontPanel in use is the simulator, else the machine's own;
-// nothing when neither can be read.
-std::optional<BusFacts> current_bus_facts();
-
-// The simulated bus, found at run time in the loaded FrontPanel; nothing with the vendor's.
-std::optional<BusFacts> simulated_bus_facts();
+// One look at the machine's USB devices of FrontPanel's vendor (udev's, on Linux), and whether
+// this process may open each device node for reading and writing. Nothing when the bus cannot
+// be asked.
+std::optional<BusFacts> read_usb_bus();
 
 }  // namespace tessaro
