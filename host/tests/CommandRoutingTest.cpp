@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "BuiltinQueries.h"
 #include "CommandBridge.h"
-#include "PageDispatch.h"
+#include "PageCalls.h"
 #include "PageOrigin.h"
 #include "SharedFacts.h"
 
@@ -38,19 +39,28 @@ struct Harness {
                                                 ++tasks;
                                                 task();
                                             });
+        // The program's table, each command noting that it was reached.
+        tessaro::PageCalls program;
+        tessaro::add_builtin_queries(program, facts);
+        bridge.add_to(program);
+        tessaro::PageCalls calls;
+        for (const char* command : {"device_list", "device_diagnostics"}) {
+            calls.add(
+                command,
+                [&, command](const nlohmann::json& a, tessaro::Resolver resolve) {
+                    handled.push_back(command);
+                    program.call(PageCall{command, a}, std::move(resolve));
+                },
+                tessaro::PageCalls::Arguments::ignored);
+        }
+        tessaro::add_builtin_queries(calls, facts);
+
         std::optional<Reply> reply;
         int settled = 0;
-        tessaro::dispatch_page_call(
-            PageCall{name, std::move(args)},
-            [&](Reply r) {
-                ++settled;
-                reply = std::move(r);
-            },
-            facts,
-            [&](PageCall c, tessaro::Resolver resolve) {
-                handled.push_back(c.name);
-                bridge.handle(std::move(c), std::move(resolve));
-            });
+        calls.call(PageCall{name, std::move(args)}, [&](Reply r) {
+            ++settled;
+            reply = std::move(r);
+        });
         EXPECT_EQ(settled, 1) << name;
         return reply.value_or(Reply::error("unsettled"));
     }
@@ -81,7 +91,7 @@ TEST(CommandRouting, OtherNamesAreRefusedAsReceivedWithoutATask)
     EXPECT_TRUE(h.inventories.empty());
 }
 
-TEST(CommandRouting, BuiltinQueriesAreAnsweredByTheShell)
+TEST(CommandRouting, BuiltinQueriesAreAnsweredAtOnce)
 {
     Harness h;
     const std::pair<std::string_view, std::string_view> answers[] = {
@@ -113,7 +123,7 @@ TEST(CommandRouting, SimulatedUnitsQueryTellsWhichFrontPanelIsLoaded)
     }
 }
 
-TEST(CommandRouting, PluginNamesAreRefusedByTheShell)
+TEST(CommandRouting, PluginNamesAreRefused)
 {
     Harness h;
     for (const std::string name : {"plugin:", "plugin:fs|read", "plugin:device_list"}) {

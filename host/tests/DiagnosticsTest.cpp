@@ -21,7 +21,6 @@ namespace {
 
 using navro::Step;
 using tessaro::BusFacts;
-using tessaro::PageCall;
 using tessaro::Reply;
 
 const navro::InventoryReport mixed = {
@@ -120,7 +119,9 @@ struct Bridge {
     std::shared_ptr<std::optional<Reply>> send(const std::string& name)
     {
         auto outcome = std::make_shared<std::optional<Reply>>();
-        bridge.handle(PageCall{name}, [outcome](Reply r) {
+        const auto command =
+            name == "device_list" ? &tessaro::CommandBridge::device_list : &tessaro::CommandBridge::device_diagnostics;
+        (bridge.*command)([outcome](Reply r) {
             EXPECT_FALSE(outcome->has_value()) << "settled twice";
             *outcome = std::move(r);
         });

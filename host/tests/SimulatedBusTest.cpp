@@ -45,7 +45,9 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
                                         tessaro::current_bus_facts);
     const auto ask = [&](const char* name) {
         std::optional<tessaro::Reply> reply;
-        bridge.handle(tessaro::PageCall{name}, [&](tessaro::Reply r) { reply = std::move(r); });
+        const auto command = std::string_view(name) == "device_list" ? &tessaro::CommandBridge::device_list
+                                                                     : &tessaro::CommandBridge::device_diagnostics;
+        (bridge.*command)([&](tessaro::Reply r) { reply = std::move(r); });
         return reply.value().value;
     };
     EXPECT_EQ(ask("device_list").size(), 2u);
@@ -86,10 +88,10 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
     std::promise<void> first;
     std::promise<void> second;
     std::promise<nlohmann::json> report;
-    bridge.handle({"device_list", {}}, [&](tessaro::Reply) { first.set_value(); });
-    bridge.handle({"device_list", {}}, [&](tessaro::Reply) { second.set_value(); });
+    bridge.device_list([&](tessaro::Reply) { first.set_value(); });
+    bridge.device_list([&](tessaro::Reply) { second.set_value(); });
     std::future<void> lists[] = {first.get_future(), second.get_future()};
-    bridge.handle({"device_diagnostics", {}}, [&](tessaro::Reply r) { report.set_value(std::move(r.value)); });
+    bridge.device_diagnostics([&](tessaro::Reply r) { report.set_value(std::move(r.value)); });
 
     auto answer = report.get_future();
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "BackendModule.h"
+#include "BuiltinQueries.h"
 #include "CommandBridge.h"
 #include "ErrorLine.h"
 #include "FrontPanelKind.h"
@@ -80,16 +81,15 @@ int main()
     setup.page = embedded_page_files();
     setup.page_script_hashes = embedded_page_files_script_hashes();
     setup.page_style_hashes = embedded_page_files_style_hashes();
-    setup.facts = tessaro::current_system_facts();
-    setup.handler = [&bridge](tessaro::PageCall call, tessaro::Resolver resolve) {
-        bridge.handle(std::move(call), std::move(resolve));
-    };
+    tessaro::SystemFacts facts = tessaro::current_system_facts();
     const auto resource_folder = tessaro::program_resource_folder();
-    setup.facts.simulated_units = tessaro::frontpanel_is_simulator(
+    facts.simulated_units = tessaro::frontpanel_is_simulator(
         resource_folder ? std::optional(*resource_folder / "resources") : std::nullopt);
-    if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); setup.facts.simulated_units && scenario) {
+    if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); facts.simulated_units && scenario) {
         setup.scenario_file = scenario;
     }
+    tessaro::add_builtin_queries(setup.calls, facts);
+    bridge.add_to(setup.calls);
 
     // Returns once the window is gone.
     const auto failure = tessaro::run_shell(*backend, setup);

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "Backend.h"
-#include "PageDispatch.h"
+#include "PageCalls.h"
 #include "PageFile.h"
-#include "SystemFacts.h"
 
 namespace tessaro {
 
@@ -23,8 +22,8 @@ struct ShellSetup {
     // inline ones the page's content security policy lets through.
     std::span<const std::string_view> page_script_hashes;
     std::span<const std::string_view> page_style_hashes;
-    SystemFacts facts;
-    CommandHandler handler;
+    // The commands the page may call.
+    PageCalls calls;
     // The simulator's scenario file, watched like the USB bus; empty for none.
     std::string scenario_file;
 };
