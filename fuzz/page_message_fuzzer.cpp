@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           {{"1723000ABC", 24}}};
         },
         [](std::function<void()> task) { task(); });
-    static const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-                                               schedule, [](std::function<void()> task) { task(); });
+    static const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule,
+                                               [](std::function<void()> task) { task(); });
     static const tessaro::PageCalls calls = [] {
         tessaro::PageCalls table;
         tessaro::add_builtin_queries(table, {"x86_64", "linux", "12", "Linux", "/tmp"});

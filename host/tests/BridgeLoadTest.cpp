@@ -40,7 +40,7 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
     okFrontPanelSim_Reset();
 
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
-    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); }, schedule, tessaro::spawn_task);
+    const tessaro::CommandBridge bridge(std::optional<fs::path>(folder), schedule, tessaro::spawn_task);
     tessaro::PageCalls calls;
     bridge.add_to(calls);
     constexpr int requests = 8;

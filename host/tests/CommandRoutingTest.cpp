@@ -33,8 +33,7 @@ struct Harness {
                 return navro::InventoryReport{};
             },
             [](std::function<void()> task) { task(); });
-        const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-                                            schedule,
+        const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule,
                                             [this](std::function<void()> task) {
                                                 ++tasks;
                                                 task();
@@ -66,7 +65,8 @@ struct Harness {
     }
 };
 
-TEST(CommandRouting, DeviceListRunsAsATaskAndIgnoresItsArguments)
+// The inventory runs on the schedule's worker; the bridge takes no hop of its own.
+TEST(CommandRouting, DeviceListAsksTheScheduleAndIgnoresItsArguments)
 {
     Harness h;
     for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"serial", "x"}, {"n", 3}}}) {
@@ -74,7 +74,7 @@ TEST(CommandRouting, DeviceListRunsAsATaskAndIgnoresItsArguments)
         EXPECT_TRUE(reply.ok);
         EXPECT_EQ(reply.value, nlohmann::json::array());
     }
-    EXPECT_EQ(h.tasks, 2);
+    EXPECT_EQ(h.tasks, 0);
     EXPECT_EQ(h.inventories, (std::vector<std::string>{"/opt/tessaro/resources", "/opt/tessaro/resources"}));
 }
 

@@ -88,7 +88,12 @@ TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
 // A bridge and its schedule whose tasks wait until the test runs them, over an inventory that
 // counts its runs.
 struct Bridge {
-    std::optional<std::filesystem::path> folder = "/opt/tessaro";
+    explicit Bridge(std::optional<std::filesystem::path> resource_folder = "/opt/tessaro")
+        : folder(std::move(resource_folder))
+    {
+    }
+
+    std::optional<std::filesystem::path> folder;
     int inventories = 0;
     std::function<void()> during_inventory;   // runs inside the next inventory, after its wait
     std::deque<std::function<void()>> tasks;  // a deque: a running task may add more
@@ -110,10 +115,7 @@ struct Bridge {
                                             return next_report();
                                         },
                                         spawn, std::chrono::nanoseconds(0)};
-    tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
-                                  [] {
-                                      return BusFacts{"simulator", {{"", true, ""}}};
-                                  }};
+    tessaro::CommandBridge bridge{folder, schedule, spawn, [] { return BusFacts{"simulator", {{"", true, ""}}}; }};
 
     // The call's outcome once settled; empty while it waits.
     std::shared_ptr<std::optional<Reply>> send(const std::string& name)
@@ -152,8 +154,7 @@ TEST(Diagnostics, AnswersFromTheLatestInventoryWithoutRunningOne)
     EXPECT_TRUE((*before)->ok);
     EXPECT_EQ((*before)->value, nullptr);  // no inventory yet
 
-    // Asked while a device_list runs, even before its task found the folder: answered with that
-    // inventory's report when it ends.
+    // Asked while a device_list waits: answered with that inventory's report when it ends.
     const auto list = b.send("device_list");
     const auto during = b.send("device_diagnostics");
     EXPECT_FALSE(during->has_value());
@@ -204,8 +205,7 @@ TEST(Diagnostics, WaitsForTheStartUpInventory)
 
 TEST(Diagnostics, WithoutAResourceFolderTheReportHasNoUnitsAndNoFile)
 {
-    Bridge b;
-    b.folder.reset();
+    Bridge b(std::nullopt);
     const auto list = b.send("device_list");
     const auto report = b.send("device_diagnostics");
     b.run_tasks();

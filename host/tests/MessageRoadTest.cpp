@@ -23,8 +23,7 @@ std::string road(const std::string& text, int& inventories)
             return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}, {}, {}};
         },
         at_once);
-    const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); }, schedule,
-                                        at_once);
+    const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule, at_once);
     tessaro::PageCalls calls;
     tessaro::add_builtin_queries(calls, {"x86_64", "linux", "12", "Linux", "/tmp"});
     bridge.add_to(calls);

@@ -41,8 +41,7 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
 
     const auto at_once = [](std::function<void()> task) { task(); };
     tessaro::InventorySchedule schedule(std::chrono::nanoseconds(0), tessaro::take_inventory, at_once);
-    const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, at_once,
-                                        tessaro::current_bus_facts);
+    const tessaro::CommandBridge bridge(std::optional(folder.path()), schedule, at_once, tessaro::current_bus_facts);
     const auto ask = [&](const char* name) {
         std::optional<tessaro::Reply> reply;
         const auto command = std::string_view(name) == "device_list" ? &tessaro::CommandBridge::device_list
@@ -83,7 +82,7 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
             return tessaro::take_inventory(path, settle);
         },
         tessaro::spawn_task);
-    const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, tessaro::spawn_task,
+    const tessaro::CommandBridge bridge(std::optional(folder.path()), schedule, tessaro::spawn_task,
                                         tessaro::current_bus_facts);
     std::promise<void> first;
     std::promise<void> second;

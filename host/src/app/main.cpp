@@ -44,16 +44,17 @@ bool test_automation_requested()
 
 int main()
 {
-    // Before anything else runs, while the working folder is still the one we started in.
-    tessaro::recorded_executable_path();
+    // Before anything else runs, while the working folder is still the one we started in; the
+    // one look for it.
+    const auto resource_folder = tessaro::program_resource_folder();
     // Before any thread: what the window's engine reads from the environment.
     tessaro::prepare_backend();
 
     // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
     // and the window comes up; it enumerates only once this start proves the one instance.
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
-    if (const auto folder = tessaro::program_resource_folder()) {
-        if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path, false);
+    if (resource_folder) {
+        if (const auto path = tessaro::inventory_path(*resource_folder)) schedule.start(*path, false);
     }
 
     // GTK and WebKit are loaded now, while the inventory waits: loading them takes tens of
@@ -65,8 +66,7 @@ int main()
         end_now(101);
     }
 
-    const tessaro::CommandBridge bridge(tessaro::program_resource_folder, schedule, tessaro::spawn_task,
-                                        tessaro::current_bus_facts);
+    const tessaro::CommandBridge bridge(resource_folder, schedule, tessaro::spawn_task, tessaro::current_bus_facts);
     tessaro::ShellSetup setup;
     setup.application_id = tessaro::config::bundle_identifier;
     // A second start ends before this, without touching the units.
@@ -82,7 +82,6 @@ int main()
     setup.page_script_hashes = embedded_page_files_script_hashes();
     setup.page_style_hashes = embedded_page_files_style_hashes();
     tessaro::SystemFacts facts = tessaro::current_system_facts();
-    const auto resource_folder = tessaro::program_resource_folder();
     facts.simulated_units = tessaro::frontpanel_is_simulator(
         resource_folder ? std::optional(*resource_folder / "resources") : std::nullopt);
     if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); facts.simulated_units && scenario) {
