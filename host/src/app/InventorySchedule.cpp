@@ -39,11 +39,13 @@ void InventorySchedule::request(const std::string& resource_path, Done done)
     enqueue(resource_path, std::move(done));
 }
 
+#ifdef TESSARO_TEST_HOOKS
 std::shared_ptr<const InventoryResult> InventorySchedule::latest() const
 {
     const std::lock_guard lock(mutex_);
     return latest_;
 }
+#endif
 
 void InventorySchedule::follow(Done done)
 {

@@ -57,10 +57,12 @@ public:
     void admit();
     // Calls `done` with the result of an inventory whose enumeration begins after this call.
     void request(const std::string& resource_path, Done done);
+#ifdef TESSARO_TEST_HOOKS
     // The result of the latest inventory that ended; null before the first.
     std::shared_ptr<const InventoryResult> latest() const;
+#endif
     // Calls `done` with the result of the last inventory pending or under way, starting none;
-    // with latest() at once when there is none.
+    // with the latest one's (null before the first) at once when there is none.
     void follow(Done done);
 
 private:

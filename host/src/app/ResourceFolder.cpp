@@ -45,7 +45,11 @@ std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& e
 
 std::optional<fs::path> program_resource_folder()
 {
+#ifdef TESSARO_BUILD_FOLDER
     return resolve_resource_folder(executable_path_at_start(), TESSARO_BUILD_FOLDER);
+#else
+    return resolve_resource_folder(executable_path_at_start(), {});
+#endif
 }
 
 }  // namespace tessaro

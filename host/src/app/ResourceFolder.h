@@ -23,7 +23,8 @@ std::optional<std::filesystem::path> checked_executable_path(const std::filesyst
 std::optional<std::filesystem::path> resolve_resource_folder(const std::optional<std::filesystem::path>& executable,
                                                              const std::filesystem::path& build_folder);
 
-// resolve_resource_folder for this process, with the development build folder compiled in. The
+// resolve_resource_folder for this process, with the build folder compiled in when the build has
+// tests or benchmarks (a release recognises no build folder). The
 // entry calls it once, first thing, before anything can change the working folder.
 std::optional<std::filesystem::path> program_resource_folder();
 
