@@ -1,4 +1,4 @@
-# The program's identity, written only here. The executable (host/src/app/AppConfig.h.in), the
+# The program's identity, written only here. The executable (host/src/SharedFacts.h.in), the
 # package, the bundle metadata and the desktop entry take it from these; the page's
 # development stand-in reads it at build time (ui/tools/identity.js) and its package.json is
 # checked against it by a test (identity.page).

@@ -101,6 +101,8 @@ export async function simulatedInvoke(command, _args) {
   }
   if (command === 'device_diagnostics') {
     return {
+      // The host works the advice out (host/src/app/Advice.cpp); a stand-in line of it.
+      advice: [{ kind: 'problem', parts: [{ text: "1 unit's controller did not become ready; power-cycle the unit." }] }],
       bus: { devices: DEMO_UNITS.map(() => ({ accessible: true, devnode: '' })), source: 'simulator' },
       failures: [{ fpga_serial: 'SIM-DEMO-0002', message: 'MCU is not idle', step: 'mcu_wait' }],
       fpga_file: { folder: 'resources', name: 'dalo7310a75.bit', state: 'present' },
