@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "navro/report.h"
+
 namespace navro {
 namespace {
 

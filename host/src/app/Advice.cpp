@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "UdevRule.h"
-#include "navro/NAVRO.h"
+#include "navro/report.h"
 
 namespace tessaro {
 namespace {

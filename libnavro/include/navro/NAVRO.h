@@ -1,15 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "navro/BasicDevice.h"
 
 namespace navro {
-
-// How long a unit's MCU may stay busy before the unit counts as not ready.
-inline constexpr std::chrono::seconds mcu_idle_limit{3};
 
 // One NAVRO unit whose MCU has reported idle and whose identity words were read.
 // Sole owner of its device, which must already be open and configured.
@@ -18,7 +14,7 @@ public:
     // Takes the device over (the argument is empty afterwards, even when this
     // throws), polls wire-out 0x22 every 50 ms until it reads 0 and then reads
     // the identity. Throws std::runtime_error "MCU is not idle" when the MCU is
-    // still busy after more than mcu_idle_limit; the device's own exceptions pass through.
+    // still busy after more than 3 s; the device's own exceptions pass through.
     // Either way the device is destroyed before the exception leaves.
     explicit NAVRO(std::unique_ptr<Device> device);
     virtual ~NAVRO();
