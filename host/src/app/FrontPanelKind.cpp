@@ -2,15 +2,14 @@
 
 #include <dlfcn.h>
 
+#include "SharedFacts.h"
+
 namespace tessaro {
 
 namespace {
 
 // Exported only by the simulator, in every build of it.
 constexpr const char* simulator_symbol = "okFrontPanelSim_Identify";
-
-// FrontPanel's file name, which is also the name the executable asks the loader for.
-constexpr const char* frontpanel_file_name = "libokFrontPanel.so";
 
 // The library already loaded under `name` (a path, or the bare name the loader matched), with
 // one more reference to it; nullptr when none is loaded.
@@ -31,8 +30,8 @@ bool frontpanel_is_simulator(const std::optional<std::filesystem::path>& resourc
     // Not the library that answers okFrontPanel_Construct: one preloaded ahead of FrontPanel
     // answers it first. The loader matches a path by the file it names, however it is spelled.
     void* handle = nullptr;
-    if (resources) handle = loaded_library((*resources / frontpanel_file_name).c_str());
-    if (handle == nullptr) handle = loaded_library(frontpanel_file_name);
+    if (resources) handle = loaded_library((*resources / config::frontpanel_file_name).c_str());
+    if (handle == nullptr) handle = loaded_library(config::frontpanel_file_name);
     const bool simulated = is_simulator_library(handle);
     if (handle != nullptr) dlclose(handle);
     return simulated;

@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "SharedFacts.h"
+
 namespace tessaro {
 namespace {
 
 // In the vendor's library since long before 5.2, but not in every FrontPanel: looked up, not linked.
 constexpr const char* version_symbol = "okFrontPanel_GetAPIVersionString";
-
-// FrontPanel's file name, which is also the name the executable asks the loader for.
-constexpr const char* frontpanel_file_name = "libokFrontPanel.so";
 
 std::string real_path(const char* name)
 {
@@ -48,7 +47,7 @@ std::optional<FrontPanelLibrary> loaded_frontpanel_library()
 {
     // FrontPanel under the name the program asked the loader for, not whichever object answers
     // its calls first: a library preloaded ahead of it (a call recorder, a debugging shim) does.
-    if (void* handle = ::dlopen(frontpanel_file_name, RTLD_LAZY | RTLD_NOLOAD)) {
+    if (void* handle = ::dlopen(config::frontpanel_file_name, RTLD_LAZY | RTLD_NOLOAD)) {
         const link_map* map = nullptr;
         std::optional<FrontPanelLibrary> library;
         if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&

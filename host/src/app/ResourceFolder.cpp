@@ -1,6 +1,7 @@
 #include "ResourceFolder.h"
 
 #include "Platform.h"
+#include "SharedFacts.h"
 
 namespace fs = std::filesystem;
 
@@ -35,22 +36,20 @@ std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& e
     std::error_code error;
     if (!build_folder.empty() && fs::equivalent(folder, build_folder, error)) return folder.lexically_normal();
 
-    for (const char* relative : {"../Resources", "../lib/fenwir-tessaro"}) {
+    for (const fs::path& relative : {fs::path("../Resources"), fs::path("../lib") / config::executable_name}) {
         const fs::path candidate = fs::canonical(folder / relative, error);
         if (!error && fs::is_directory(candidate, error)) return candidate;
     }
     return std::nullopt;
 }
 
-const std::optional<fs::path>& recorded_executable_path()
-{
-    static const std::optional<fs::path> executable = executable_path_at_start();
-    return executable;
-}
-
 std::optional<fs::path> program_resource_folder()
 {
-    return resolve_resource_folder(recorded_executable_path(), TESSARO_BUILD_FOLDER);
+#ifdef TESSARO_BUILD_FOLDER
+    return resolve_resource_folder(executable_path_at_start(), TESSARO_BUILD_FOLDER);
+#else
+    return resolve_resource_folder(executable_path_at_start(), {});
+#endif
 }
 
 }  // namespace tessaro

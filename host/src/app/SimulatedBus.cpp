@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "BusFacts.h"
+#include "UnitBus.h"
 
 namespace tessaro {
 
