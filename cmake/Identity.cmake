@@ -10,3 +10,7 @@ set(TESSARO_EXECUTABLE_NAME fenwir-tessaro)
 set(TESSARO_WINDOW_LABEL main)
 set(TESSARO_WINDOW_WIDTH 1000)
 set(TESSARO_WINDOW_HEIGHT 800)
+# The development stand-in for NAVRO's FPGA file: its one line of text (the file ends it with a
+# newline), by which the program's diagnostics and a configure that packs it with another
+# FrontPanel know it. Any small non-empty file does for the simulator.
+set(TESSARO_STAND_IN_FPGA_TEXT "stand-in FPGA configuration for development builds")

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static tessaro::InventorySchedule schedule(
         std::chrono::nanoseconds(0),
-        [](const std::string&, const std::function<void()>& settle) {
+        [](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
             settle();
             return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32},
                                            {"Unknown", "1812000XYZ", "", 0, 0, 0, 0}},

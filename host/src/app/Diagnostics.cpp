@@ -7,6 +7,7 @@
 
 #include "Advice.h"
 #include "FrontPanelLibrary.h"
+#include "SharedFacts.h"
 #include "navro/inventory.h"
 
 namespace tessaro {
@@ -26,7 +27,7 @@ const char* fpga_file_state(const std::optional<std::string>& resource_path)
 // text; NAVRO's is megabytes, the stand-in one line.
 bool fpga_file_is_stand_in(const std::optional<std::string>& resource_path)
 {
-    constexpr std::string_view stand_in = TESSARO_STAND_IN_FPGA_TEXT "\n";
+    constexpr std::string_view stand_in = config::stand_in_fpga_text;
     if (!resource_path) return false;
     const auto file = std::filesystem::path(*resource_path) / navro::fpga_file_name;
     std::error_code error;
