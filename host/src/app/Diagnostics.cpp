@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "FrontPanelLibrary.h"
+#include "Utf8.h"
 #include "navro/inventory.h"
 
 namespace tessaro {
@@ -16,7 +17,7 @@ const char* fpga_file_state(const std::string& resource_path)
 {
     if (resource_path.empty()) return "missing";
     std::error_code error;
-    const auto file = std::filesystem::path(resource_path) / navro::fpga_file_name;
+    const auto file = path_from_utf8(resource_path) / navro::fpga_file_name;
     if (!std::filesystem::is_regular_file(file, error)) return "missing";
     return std::filesystem::file_size(file, error) == 0 ? "empty" : "present";
 }
@@ -27,7 +28,7 @@ bool fpga_file_is_stand_in(const std::string& resource_path)
 {
     constexpr std::string_view stand_in = TESSARO_STAND_IN_FPGA_TEXT "\n";
     if (resource_path.empty()) return false;
-    const auto file = std::filesystem::path(resource_path) / navro::fpga_file_name;
+    const auto file = path_from_utf8(resource_path) / navro::fpga_file_name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != stand_in.size()) {
         return false;

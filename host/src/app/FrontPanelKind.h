@@ -5,7 +5,11 @@
 
 namespace tessaro {
 
-// Whether the library behind `handle` (from dlopen) is the FrontPanel simulator: only the
+// FrontPanel's file name, which is also the name the executable asks the loader for:
+// libokFrontPanel.so, okFrontPanel.dll.
+inline constexpr const char* frontpanel_file_name = TESSARO_FRONTPANEL_FILE_NAME;
+
+// Whether the library behind `handle` (a LoadedLibrary: from dlopen, an HMODULE) is the FrontPanel simulator: only the
 // simulator exports its test counters.
 bool is_simulator_library(void* handle);
 

@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,15 +9,15 @@
 #include "BackendModule.h"
 #include "BusFacts.h"
 #include "CommandBridge.h"
-#include "CommandLine.h"
 #include "ErrorLine.h"
 #include "FrontPanelKind.h"
 #include "FrontPanelLibrary.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
-#include "ListUnits.h"
+#include "LoadedLibrary.h"
 #include "Platform.h"
 #include "ResourceFolder.h"
+#include "RunCommandLine.h"
 #include "Shell.h"
 #include "TaskPool.h"
 
@@ -35,13 +32,7 @@ bool test_automation_requested()
 
 // Ends the process without waiting for the workers: one may be inside the FrontPanel library
 // for minutes, and static destructors must not run under a worker that still uses them.
-[[noreturn]] void end_now(int status)
-{
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    ::_exit(status);
-}
+using tessaro::end_process_now;
 
 }  // namespace
 
@@ -50,24 +41,7 @@ int main(int argc, char** argv)
     // Before anything else runs, while the working folder is still the one we started in.
     tessaro::recorded_executable_path();
     // The options need neither a display nor GTK nor WebKit: read before any of it is loaded.
-    const tessaro::CommandLine command_line =
-        tessaro::parse_command_line({argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))});
-    if (!command_line.error.empty()) {
-        tessaro::write_error_line(command_line.error);
-        end_now(tessaro::exit_usage);
-    }
-    switch (command_line.action) {
-        case tessaro::CommandLine::Action::help:
-            std::cout << tessaro::usage_text();
-            end_now(EXIT_SUCCESS);
-        case tessaro::CommandLine::Action::version:
-            std::cout << tessaro::version_text(tessaro::loaded_frontpanel_library());
-            end_now(EXIT_SUCCESS);
-        case tessaro::CommandLine::Action::list:
-            end_now(tessaro::list_units(command_line.json));
-        case tessaro::CommandLine::Action::window:
-            break;
-    }
+    if (const auto status = tessaro::run_command_line(argc, argv)) end_process_now(*status);
     // Before any thread: what the window's engine reads from the environment.
     tessaro::prepare_backend();
 
@@ -89,7 +63,7 @@ int main(int argc, char** argv)
     const auto backend = tessaro::load_backend(load_failure);
     if (!backend) {
         tessaro::write_error_line("running the application failed: " + load_failure);
-        end_now(101);
+        end_process_now(101);
     }
 
     const tessaro::CommandBridge bridge(tessaro::program_resource_folder, schedule, tessaro::spawn_task,
@@ -123,7 +97,7 @@ int main(int argc, char** argv)
     const auto failure = tessaro::run_shell(*backend, setup);
     if (failure) {
         tessaro::write_error_line("running the application failed: " + *failure);
-        end_now(101);
+        end_process_now(101);
     }
-    end_now(EXIT_SUCCESS);
+    end_process_now(EXIT_SUCCESS);
 }
