@@ -28,7 +28,7 @@ def list_json(program):
 
 def main():
     built = sys.argv[1]
-    _, reference, _ = list_json(os.path.join(built, "fenwir-tessaro.exe"))
+    reference_status, reference, _ = list_json(os.path.join(built, "fenwir-tessaro.exe"))
     with tempfile.TemporaryDirectory() as temporary:
         folder = os.path.join(temporary, FOLDER_NAME)
         os.mkdir(folder)
@@ -43,11 +43,11 @@ def main():
         sys.exit(f"the FPGA file's folder is not named whole: {reported!r}")
     if diagnostics["fpga_file"]["state"] != "present":
         sys.exit(f"the FPGA file was not found in {reported!r}: {diagnostics['fpga_file']}")
-    if status == 0 and listing["units"] == reference["units"]:
+    if status == reference_status and listing["units"] == reference["units"]:
         print(f"{len(listing['units'])} units listed from {reported}")
         return
     messages = [failure["message"] for failure in diagnostics["failures"]]
-    if status != 0 and messages and all(FOLDER_NAME in message for message in messages):
+    if status != 0 and not listing["units"] and messages and all(FOLDER_NAME in message for message in messages):
         print(f"refused with the path named: {messages[0]}")
         return
     sys.exit(f"status {status}, neither the units nor a message naming the path:\n"

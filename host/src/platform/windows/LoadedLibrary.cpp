@@ -1,7 +1,8 @@
 #include "LoadedLibrary.h"
 
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 #include <cstdio>
 #include <iostream>
