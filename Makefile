@@ -141,7 +141,7 @@ test-windows: windows
 BENCH_DIR := build/bench
 bench: deps ui
 	cmake --preset dev -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_BENCH=ON -DNODE_EXECUTABLE="$$(command -v node)"
-	cmake --build $(BENCH_DIR) --target fenwir-tessaro page_serving_bench inventory_bench bare_window screen_watch
+	cmake --build $(BENCH_DIR) --target fenwir-tessaro page_serving_bench inventory_bench bare_window screen_watch band_watch open_stamp
 	python3 bench/run.py $(BENCH_DIR)
 
 # The long versions of the soak and load tests.

@@ -9,6 +9,8 @@ each figure with its target.
   4. serving each embedded page file; embedded bytes against the raw page build
   5. CPU time of the process tree from start until the list shows, against the bare window
   6. CPU per second of the process tree while the loading view waits for a slow inventory
+  7. how soon the loading view names each module after its bring-up begins, in frames of the
+     spinner drawn in the same run
 
 Usage: bench/run.py BUILD_DIR [--runs N]   (BUILD_DIR built with TESSARO_BUILD_BENCH=ON)
 """
@@ -23,6 +25,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -56,6 +59,16 @@ FAST_DEMO_REPLY = [
 SLOW_DEMO = {"modules": [{"serial": "1740000JOK", "configure_ms": 5000,
                           "wire_outs": {"0x31": "0x08020100", "0x32": "0x1A2B3C4D"}}]}
 SLOW_DEMO_REPLY = [FAST_DEMO_REPLY[0]]
+# Four units that each take their time to come up, for the progress line.
+PROGRESS_DEMO = {"modules": [
+    {"serial": serial, "configure_ms": 600, "mcu_busy_ms": 300, "wire_outs": {"0x31": "0x08020100", "0x32": "0x1A2B"}}
+    for serial in ("1740000JOK", "1812000XYZ", "1915000TIV", "2040000ABC")]}
+PROGRESS_RUNS = 3
+WINDOW_TITLE = "Fenwir Tessaro"
+# Bands of the window in the loading view's layout at the page's default zoom: the spinner (its
+# repaints give the frame time of this run) and the line under it that names the module.
+SPINNER_BAND = (30, 110, 60, 50)
+LINE_BAND = (30, 185, 900, 50)
 
 
 def median(values):
@@ -231,6 +244,77 @@ def spinner(build, command, env):
     return rate
 
 
+class BandWatch:
+    """band_watch over a band of the screen: the moments its pixels changed, gathered as they come."""
+
+    def __init__(self, build, band):
+        x, y, w, h = band
+        self.process = subprocess.Popen([str(build / "bench" / "band_watch"), str(x), str(y), str(w), str(h),
+                                         str(TIMEOUT_S)], stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("band_watch did not start")
+        self.ready = time.monotonic()
+        self.changes = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            kind, _, moment = line.partition(" ")
+            if kind == "changed":
+                self.changes.append(float(moment))
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        self.reader.join(timeout=5)
+
+
+def window_origin(title, timeout_s):
+    """Where the shown window titled `title` sits on the screen, once it is there."""
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+        for line in tree.splitlines():
+            if f'"{title}"' not in line:
+                continue
+            info = subprocess.run(["xwininfo", "-id", line.split()[0]], capture_output=True, text=True).stdout
+            if "IsViewable" in info:
+                number = lambda label: int(info.split(f"{label}:")[1].split()[0])  # noqa: E731
+                return number("Absolute upper-left X"), number("Absolute upper-left Y")
+        time.sleep(0.01)
+    raise RuntimeError(f"no window titled {title}")
+
+
+def progress_lines(build, scenario, stamps):
+    """For each module opened while the bands were watched: seconds from its opening to the first
+    change of the line's band; and the spinner's repaint intervals over the inventory."""
+    env = dict(os.environ, TESSARO_FRONTPANEL_SIM=str(scenario), TESSARO_OPEN_STAMPS=str(stamps),
+               LD_PRELOAD=str(build / "bench" / "libopen_stamp.so"))
+    stamps.write_text("")
+    watch = ScreenWatch(build)
+    process = subprocess.Popen([str(build / "fenwir-tessaro")], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    bands = []
+    try:
+        x, y = window_origin(WINDOW_TITLE, TIMEOUT_S)
+        bands = [BandWatch(build, (x + bx, y + by, bw, bh)) for bx, by, bw, bh in (SPINNER_BAND, LINE_BAND)]
+        if watch.seen(TIMEOUT_S) is None:
+            raise RuntimeError("the list did not show")
+    finally:
+        stop_tree(process)
+        watch.close()
+        for band in bands:
+            band.close()
+    spinner, line = bands
+    opened = [float(row.split()[1]) for row in stamps.read_text().splitlines()]
+    watched = [t for t in opened if t > max(band.ready for band in bands)]
+    delays = [min(c for c in line.changes if c >= t) - t for t in watched]
+    repaints = [c for c in spinner.changes if opened[0] <= c <= opened[-1]]
+    return delays, [b - a for a, b in zip(repaints, repaints[1:])], len(opened) - len(watched)
+
+
 def window_figures(build, page_dir, runs):
     work = Path(tempfile.mkdtemp(prefix="tessaro-bench-"))
     try:
@@ -261,6 +345,15 @@ def window_figures(build, page_dir, runs):
             for target, run in (order if i % 2 == 0 else reversed(order)):
                 target.append(run())
 
+        progress = work / "progress.json"
+        progress.write_text(json.dumps(PROGRESS_DEMO))
+        delays, frames, missed = [], [], 0
+        for _ in range(PROGRESS_RUNS):
+            run_delays, run_frames, run_missed = progress_lines(build, progress, work / "opened.txt")
+            delays += run_delays
+            frames += run_frames
+            missed += run_missed
+
         def column(rows, key):
             return [row[key] for row in rows]
 
@@ -269,6 +362,7 @@ def window_figures(build, page_dir, runs):
             "ours": {**{k: column(ours, k) for k in keys}, "processes": ours[-1]["processes"], "spin": ours_spin},
             "bare": {**{k: column(bare_runs, k) for k in keys}, "processes": bare_runs[-1]["processes"],
                      "spin": bare_spin},
+            "progress": {"delays": delays, "frames": frames, "missed": missed},
         }
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -375,6 +469,17 @@ def main():
           f" start, a unit whose FPGA load takes 5 s; {SPIN_RUNS} runs each)")
     print(f"   fenwir-tessaro {spread(ours['spin'], 1, 3)} CPU-s/s, bare window {spread(bare['spin'], 1, 3)} CPU-s/s")
     print(f"   ratio {spin / median(bare['spin']):.2f}x   target <= 0.25 CPU-s/s: {verdict(spin <= 0.25)}")
+    progress = window["progress"]
+    frame = median(progress["frames"])
+    in_frames = [delay / frame for delay in progress["delays"]]
+    print(f"7. The loading view's line after each module's bring-up begins ({len(PROGRESS_DEMO['modules'])} units,"
+          f" FPGA load 600 ms and MCU busy 300 ms each, {PROGRESS_RUNS} runs; from the module's opening, told by"
+          f" a library preloaded ahead of FrontPanel, to the first change of the line's pixels on the X screen)")
+    print(f"   {len(in_frames)} modules ({progress['missed']} opened before the screen was watched):"
+          f" {spread(progress['delays'], 1000, 1)} ms; frame: the spinner's repaint interval in the same runs,"
+          f" {spread(progress['frames'], 1000, 1)} ms")
+    print(f"   ratio {median(in_frames):.2f} frames (max {max(in_frames):.2f})   target <= 1 frame:"
+          f" {verdict(max(in_frames) <= 1.0)}")
     print(f"\nload average after: {os.getloadavg()[0]:.2f}")
 
 

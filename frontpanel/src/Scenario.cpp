@@ -98,6 +98,8 @@ ModuleSpec parse_module(const json& entry, std::size_t index)
             m.configure_ms = integer(value, at);
         } else if (key == "mcu_busy_ms") {
             m.mcu_busy_ms = integer(value, at);
+        } else if (key == "unplug_ms") {
+            m.unplug_ms = integer(value, at);
         } else if (key == "wire_outs") {
             if (!value.is_object()) fault(at, "expected an object");
             for (const auto& [address_text, out] : value.items()) {
@@ -112,6 +114,7 @@ ModuleSpec parse_module(const json& entry, std::size_t index)
     if (m.open_ms < 0) fault(where + ".open_ms", "negative");
     if (m.configure_ms < 0) fault(where + ".configure_ms", "negative");
     if (m.mcu_busy_ms < -1) fault(where + ".mcu_busy_ms", "below -1");
+    if (m.unplug_ms < -1) fault(where + ".unplug_ms", "below -1");
     return m;
 }
 

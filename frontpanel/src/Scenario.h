@@ -21,6 +21,7 @@ struct ModuleSpec {
     int open_ms = 0;
     int configure_ms = 0;
     int mcu_busy_ms = 0;  // wire-out 0x22 reads non-zero this long after the FPGA load; -1: for ever
+    int unplug_ms = -1;   // unplugged this long after the FPGA load, while open; -1: never
     std::map<unsigned int, std::uint32_t> wire_outs;  // address 0x20-0x3F -> value
 };
 

@@ -31,6 +31,17 @@ bool in_range(int address, int first, int last)
     return address >= first && address <= last;
 }
 
+// Whether a call that reaches the unit finds it: not when none is open, nor once a module that is
+// unplugged while open has gone. The object still holds it, as FrontPanel's would, and each such
+// call fails until it is closed.
+bool reachable(const okFrontPanelHandle& o)
+{
+    if (!o.module) return false;
+    const int unplug_ms = o.module->unplug_ms;
+    return unplug_ms < 0 || !o.loaded ||
+           okFrontPanelHandle::Clock::now() - o.loaded_at < std::chrono::milliseconds(unplug_ms);
+}
+
 }  // namespace
 
 Simulator& Simulator::instance()
@@ -225,7 +236,7 @@ ok_ErrorCode Simulator::update_wire_ins(Handle h)
         delivered += hex(static_cast<std::uint32_t>(a)) + "=" + hex(o->wire_ins[a], 8);
     }
     log(*o, "okFrontPanel_UpdateWireIns(" + delivered + ")");
-    return o->module ? ok_NoError : ok_DeviceNotOpen;
+    return reachable(*o) ? ok_NoError : ok_DeviceNotOpen;
 }
 
 ok_ErrorCode Simulator::update_wire_outs(Handle h)
@@ -234,8 +245,8 @@ ok_ErrorCode Simulator::update_wire_outs(Handle h)
     Object* o = find(h);
     if (o == nullptr) return ok_InvalidParameter;
     log(*o, "okFrontPanel_UpdateWireOuts()");
-    if (!o->module) return ok_DeviceNotOpen;
-    if (!o->loaded) return ok_Failed;  // no design to answer
+    if (!reachable(*o)) return ok_DeviceNotOpen;  // the snapshot stays as it was
+    if (!o->loaded) return ok_Failed;             // no design to answer
     o->wire_outs.fill(0);
     for (const auto& [address, value] : o->module->wire_outs) o->wire_outs[address - 0x20] = value;
     const int busy_ms = o->module->mcu_busy_ms;
@@ -261,7 +272,7 @@ ok_ErrorCode Simulator::activate_trigger_in(Handle h, int address, int bit)
     if (o == nullptr) return ok_InvalidParameter;
     log(*o,
         "okFrontPanel_ActivateTriggerIn(" + hex(static_cast<std::uint32_t>(address)) + "," + std::to_string(bit) + ")");
-    if (!o->module) return ok_DeviceNotOpen;
+    if (!reachable(*o)) return ok_DeviceNotOpen;
     if (!in_range(address, 0x40, 0x5F)) return ok_InvalidEndpoint;
     if (bit < 0 || bit > 31) return ok_InvalidParameter;
     return ok_NoError;
@@ -279,7 +290,7 @@ long Simulator::pipe(Handle h, bool in, int address, std::optional<int> block_si
     if (block_size) call += std::to_string(*block_size) + ",";
     log(*o, call + std::to_string(length) + ")");
 
-    if (!o->module) return ok_DeviceNotOpen;
+    if (!reachable(*o)) return ok_DeviceNotOpen;
     if (!in_range(address, in ? 0x80 : 0xA0, in ? 0x9F : 0xBF)) return ok_InvalidEndpoint;
     if (length < 0 || (length > 0 && (in ? source == nullptr : target == nullptr))) return ok_InvalidParameter;
     if (block_size && (*block_size <= 0 || length % *block_size != 0)) return ok_InvalidBlockSize;

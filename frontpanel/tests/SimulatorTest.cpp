@@ -114,6 +114,7 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing)
         // The library returns its own codes only: from ok_NoError down to ok_InvalidParameter.
         {R"({"modules": [{"configure_result": -21}]})", "modules[0].configure_result: not a FrontPanel error code"},
         {R"({"modules": [{"configure_result": 1}]})", "modules[0].configure_result"},
+        {R"({"modules": [{"unplug_ms": -2}]})", "modules[0].unplug_ms: below -1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -309,6 +310,29 @@ TEST_F(SimulatorTest, McuStatusIsBusyForItsTimeAndSnapshotsHoldTillRefreshed)
     EXPECT_NE(okFrontPanel_GetWireOutValue(p.h, 0x22), 0u);  // still the old snapshot
     ASSERT_EQ(okFrontPanel_UpdateWireOuts(p.h), ok_NoError);
     EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x22), 0u);
+}
+
+// A module unplugged while open: every call that reaches the unit fails from then on, and the
+// last snapshot stays readable, as it was.
+TEST_F(SimulatorTest, UnpluggedModuleFailsItsTransfersWithDeviceNotOpen)
+{
+    Scenario scenario(R"({"modules": [{"serial": "GONE", "mcu_busy_ms": -1, "unplug_ms": 150,
+                                       "wire_outs": {"0x32": "0x1234"}}]})");
+    unsigned char data[8] = {};
+    Panel p;
+    ASSERT_EQ(okFrontPanel_OpenBySerial(p.h, "GONE"), ok_NoError);
+    ASSERT_EQ(okFrontPanel_ConfigureFPGA(p.h, bit.c_str()), ok_NoError);
+    ASSERT_EQ(okFrontPanel_UpdateWireOuts(p.h), ok_NoError);
+    ASSERT_EQ(okFrontPanel_UpdateWireIns(p.h), ok_NoError);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(okFrontPanel_UpdateWireOuts(p.h), ok_DeviceNotOpen);
+    EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x22), 1u);
+    EXPECT_EQ(okFrontPanel_GetWireOutValue(p.h, 0x32), 0x1234u);
+    EXPECT_EQ(okFrontPanel_UpdateWireIns(p.h), ok_DeviceNotOpen);
+    EXPECT_EQ(okFrontPanel_ActivateTriggerIn(p.h, 0x40, 0), ok_DeviceNotOpen);
+    EXPECT_EQ(okFrontPanel_ReadFromPipeOut(p.h, 0xA0, 8, data), ok_DeviceNotOpen);
+    EXPECT_EQ(okFrontPanelSim_OpenModules(), 1);  // until the program closes it
 }
 
 TEST_F(SimulatorTest, CountsObjectsAndOpenModulesAndSeesDoubleOpens)

@@ -40,12 +40,7 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
     ASSERT_EQ(::setenv("TESSARO_FRONTPANEL_SIM", (folder / "scenario.json").c_str(), 1), 0);
     okFrontPanelSim_Reset();
 
-    tessaro::InventorySchedule schedule(
-        std::chrono::seconds(1),
-        [](const std::string& path, const std::function<void()>& settle) {
-            return tessaro::take_inventory(path, settle);
-        },
-        tessaro::spawn_task);
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
     const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); }, schedule, tessaro::spawn_task);
     const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
     constexpr int requests = 8;

@@ -26,7 +26,7 @@ struct Harness {
     {
         tessaro::InventorySchedule schedule(
             std::chrono::nanoseconds(0),
-            [this](const std::string& path, const std::function<void()>& settle) {
+            [this](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver&) {
                 settle();
                 inventories.push_back(path);
                 return navro::InventoryReport{};

@@ -25,7 +25,7 @@ using tessaro::Reply;
 
 const navro::InventoryReport mixed = {
     {{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}, {"Unknown", "1740000MCU", "", 0, 0, 0, 0}},
-    {{"1740000MCU", Step::mcu_wait, "MCU is not idle"}},
+    {{"1740000MCU", Step::mcu_wait, "MCU is not idle", -8}},  // unplugged during the wait
     {{"1723000ABC", 24}},
 };
 
@@ -35,12 +35,16 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
     EXPECT_EQ(tessaro::diagnostics_json(mixed, "", bus).dump(),
               R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004","serial":"1740000NOP"},)"
               R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
-              R"("failures":[{"fpga_serial":"1740000MCU","message":"MCU is not idle","step":"mcu_wait"}],)"
+              R"("failures":[{"fpga_serial":"1740000MCU","frontpanel_code":-8,)"
+              R"("message":"MCU is not idle","step":"mcu_wait"}],)"
               R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","stand_in":false,"state":"missing"},)"
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
     EXPECT_EQ(tessaro::diagnostics_json({}, "", std::nullopt)["bus"], nullptr);
+    // A failure without a code says so.
+    const navro::InventoryReport busy = {{}, {{"1740000MCU", Step::mcu_wait, "MCU is not idle"}}, {}};
+    EXPECT_EQ(tessaro::diagnostics_json(busy, "", std::nullopt)["failures"][0]["frontpanel_code"], nullptr);
 }
 
 TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
@@ -116,13 +120,14 @@ struct Bridge {
         ++inventories;
         return report;
     }
-    tessaro::InventorySchedule schedule{std::chrono::nanoseconds(0),
-                                        [this](const std::string&, const std::function<void()>& settle) {
-                                            settle();
-                                            if (auto hook = std::exchange(during_inventory, nullptr)) hook();
-                                            return next_report();
-                                        },
-                                        spawn, std::chrono::nanoseconds(0)};
+    tessaro::InventorySchedule schedule{
+        std::chrono::nanoseconds(0),
+        [this](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
+            settle();
+            if (auto hook = std::exchange(during_inventory, nullptr)) hook();
+            return next_report();
+        },
+        spawn, std::chrono::nanoseconds(0)};
     tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
                                   [] {
                                       return BusFacts{"simulator", {{"", true, ""}}};

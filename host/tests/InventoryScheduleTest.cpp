@@ -25,10 +25,7 @@ using namespace std::chrono_literals;
 using tessaro::InventoryResult;
 using tessaro::InventorySchedule;
 
-// The inventory without progress, as the schedule takes it.
-const InventorySchedule::Enumerate take_inventory = [](const std::string& path, const std::function<void()>& settle) {
-    return tessaro::take_inventory(path, settle);
-};
+const InventorySchedule::Enumerate take_inventory = tessaro::take_inventory;
 
 // Enumerations so far: each one counts the modules first.
 long enumerations()
@@ -215,6 +212,44 @@ TEST_F(InventoryScheduleTest, ManyRequestsWaitForAtMostTwoInventories)
     }
     EXPECT_LE(enumerations(), 2);
     EXPECT_EQ(okFrontPanelSim_PeakOpenModules(), 1);
+}
+
+// Progress is told for the inventories a request waits for, each module as it begins, all
+// before the inventory's result; inventories are numbered in the order they enumerate, the
+// start-up one whose hold ran out with nobody asking included, though it keeps quiet.
+TEST_F(InventoryScheduleTest, TellsProgressOfRequestedInventoriesBeforeTheirResult)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "A"}]})");
+    InventorySchedule schedule(20ms, tessaro::take_inventory, tessaro::spawn_task, 100ms);
+    std::mutex heard_mutex;
+    std::vector<std::string> heard;
+    const auto hear = [&](std::string line) {
+        const std::lock_guard lock(heard_mutex);
+        heard.push_back(std::move(line));
+    };
+    schedule.listen([&](const tessaro::InventoryProgress& told) {
+        const auto& [module, modules, serial] = told.progress;
+        hear(std::to_string(told.inventory) + ": " + std::to_string(module) + "/" + std::to_string(modules) + " " +
+             serial);
+    });
+
+    schedule.start(resources);
+    const auto end = std::chrono::steady_clock::now() + 60s;  // only a guard against a hang
+    while (!schedule.latest() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    ASSERT_NE(schedule.latest(), nullptr);
+
+    scenario.rewrite(R"({"modules": [{"serial": "B"}, {"serial": "O", "model": 24}, {"serial": "C"}]})");
+    for (int inventory = 2; inventory <= 3; ++inventory) {
+        auto futures = ask(schedule, 1);
+        ASSERT_NE(answer(futures[0]), nullptr);
+        hear("result");
+    }
+    schedule.listen({});
+    auto unheard = ask(schedule, 1);
+    ASSERT_NE(answer(unheard[0]), nullptr);
+
+    const std::lock_guard lock(heard_mutex);
+    EXPECT_EQ(heard, (std::vector<std::string>{"2: 1/2 B", "2: 2/2 C", "result", "3: 1/2 B", "3: 2/2 C", "result"}));
 }
 
 // A request for another folder never shares an inventory of the first.

@@ -17,7 +17,7 @@ std::string road(const std::string& text, int& inventories)
     const auto at_once = [](std::function<void()> task) { task(); };
     tessaro::InventorySchedule schedule(
         std::chrono::nanoseconds(0),
-        [&](const std::string&, const std::function<void()>& settle) {
+        [&](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
             settle();
             ++inventories;
             return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}, {}, {}};

@@ -68,6 +68,19 @@ test('events raised by the host reach their listeners until removed', () => {
   assert.deepEqual(heard, ['units']);
 });
 
+test('an event raised with a detail hands each listener that detail, text as it was sent', () => {
+  const { window, context } = pageWith('() => undefined');
+  const heard = [];
+  // Copied into this realm, to compare.
+  window.__TESSARO__.listen('inventory-progress', (detail) => heard.push(detail && JSON.parse(JSON.stringify(detail))));
+  // Quotes, a line separator and a closing script tag must not end the script early.
+  const detail = { module: 2, modules: 4, fpga_serial: '17"40\u2028</script>' };
+  vm.runInContext(execFileSync(printer, ['--raise', 'inventory-progress', JSON.stringify(detail)], { encoding: 'utf8' }),
+    context);
+  vm.runInContext(hostEntries('inventory-progress'), context);
+  assert.deepEqual(heard, [detail, undefined]);
+});
+
 test('without the channel the page gets no __TESSARO__', () => {
   const script = execFileSync(printer, ['window.channel', '() => undefined'], { encoding: 'utf8' });
   const window = { channel: false };

@@ -40,12 +40,7 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
     std::ofstream(folder.path() / "resources" / navro::fpga_file_name) << "stand-in design\n";
 
     const auto at_once = [](std::function<void()> task) { task(); };
-    tessaro::InventorySchedule schedule(
-        std::chrono::nanoseconds(0),
-        [](const std::string& path, const std::function<void()>& settle) {
-            return tessaro::take_inventory(path, settle);
-        },
-        at_once);
+    tessaro::InventorySchedule schedule(std::chrono::nanoseconds(0), tessaro::take_inventory, at_once);
     const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, at_once,
                                         tessaro::current_bus_facts);
     const auto ask = [&](const char* name) {
@@ -55,7 +50,7 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
     };
     EXPECT_EQ(ask("device_list").size(), 2u);
     const nlohmann::json report = ask("device_diagnostics");
-    EXPECT_EQ(report["failures"], nlohmann::json::parse(R"([{"fpga_serial": "1740000NOP",
+    EXPECT_EQ(report["failures"], nlohmann::json::parse(R"([{"fpga_serial": "1740000NOP", "frontpanel_code": -1,
         "message": "Device could not be opened.  Is one connected?", "step": "open"}])"));
     EXPECT_EQ(report["other_modules"], nlohmann::json::parse(R"([{"fpga_serial": "1723000ABC", "model": 24}])"));
     EXPECT_EQ(report["bus"], nlohmann::json::parse(R"({"devices": [
@@ -81,9 +76,9 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
     std::atomic<int> inventories = 0;
     tessaro::InventorySchedule schedule(
         std::chrono::seconds(1),
-        [&](const std::string& path, const std::function<void()>& settle) {
+        [&](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver& observer) {
             ++inventories;
-            return tessaro::take_inventory(path, settle);
+            return tessaro::take_inventory(path, settle, observer);
         },
         tessaro::spawn_task);
     const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, tessaro::spawn_task,
@@ -106,7 +101,8 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
     ASSERT_TRUE(diagnosis.is_object()) << diagnosis;
     EXPECT_EQ(
         diagnosis["failures"],
-        nlohmann::json::parse(R"([{"fpga_serial": "1740000MCU", "message": "MCU is not idle", "step": "mcu_wait"}])"));
+        nlohmann::json::parse(
+            R"([{"fpga_serial": "1740000MCU", "frontpanel_code": null, "message": "MCU is not idle", "step": "mcu_wait"}])"));
     EXPECT_EQ(diagnosis["units"], 2);
     // Each inventory the two lists got opened each module once: none was started for the
     // diagnostics.

@@ -7,12 +7,17 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: print_page_script <channel expression> [<post function>]\n");
+    const bool raise = argc == 4 && std::string(argv[1]) == "--raise";
+    if (argc != 2 && argc != 3 && !raise) {
+        std::fprintf(stderr,
+                     "usage: print_page_script <channel expression> [<post function>]\n"
+                     "       print_page_script --raise <event> <detail as JSON>\n");
         return 2;
     }
     std::string script;
-    if (argc == 3) {
+    if (raise) {
+        script = tessaro::raise_script(argv[2], nlohmann::json::parse(argv[3]));
+    } else if (argc == 3) {
         script = tessaro::page_script(argv[1], argv[2]);
     } else {
         // The two entries the host evaluates, for the reply text and event in argv[1].

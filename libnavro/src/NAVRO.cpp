@@ -1,8 +1,10 @@
 #include "navro/NAVRO.h"
 
 #include <chrono>
-#include <stdexcept>
+#include <optional>
 #include <thread>
+
+#include "navro/StepError.h"
 
 namespace navro {
 namespace {
@@ -19,10 +21,15 @@ NAVRO::NAVRO(std::unique_ptr<Device> device) : device_(std::move(device))
 {
     const auto t0 = std::chrono::steady_clock::now();
     for (;;) {
-        device_->read_registers();
+        // A failed refresh is not acted on: the poll reads the snapshot there is and goes on.
+        // The result is kept only to tell a unit that stopped answering from a busy MCU.
+        const std::int32_t refreshed = device_->read_registers();
         if (device_->get_register(mcu_status) == 0) break;
         std::this_thread::sleep_for(poll_interval);
-        if (std::chrono::steady_clock::now() - t0 > idle_limit) throw std::runtime_error("MCU is not idle");
+        if (std::chrono::steady_clock::now() - t0 > idle_limit) {
+            throw StepError(Step::mcu_wait, "MCU is not idle",
+                            refreshed == 0 ? std::nullopt : std::optional<int>(refreshed));
+        }
     }
     device_->read_registers();
     serial_word_ = device_->get_register(serial_address);

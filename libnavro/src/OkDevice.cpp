@@ -121,8 +121,9 @@ OkDevice::OkDevice(const std::string& fpga_path, const std::string& serial)
         if (index >= count) throw navro::StepError(navro::Step::open, "No device found.");
         chosen = listed_serial(h, index);
     }
-    if (okFrontPanel_OpenBySerial(h, chosen.c_str()) != ok_NoError) {
-        throw navro::StepError(navro::Step::open, "Device could not be opened.  Is one connected?");
+    const int opened = static_cast<int>(okFrontPanel_OpenBySerial(h, chosen.c_str()));
+    if (opened != ok_NoError) {
+        throw navro::StepError(navro::Step::open, "Device could not be opened.  Is one connected?", opened);
     }
     configure_device(fpga_path);
 }
@@ -139,7 +140,7 @@ void OkDevice::configure_device(const std::string& fpga_path)
     const int result = static_cast<int>(okFrontPanel_ConfigureFPGA(h, frontpanel_path(fpga_path).c_str()));
     if (result != ok_NoError) {
         throw navro::StepError(navro::Step::fpga_load,
-                               "FPGA configuration failed with error : " + std::to_string(result));
+                               "FPGA configuration failed with error : " + std::to_string(result), result);
     }
     if (okFrontPanel_IsFrontPanelEnabled(h) != 1) {
         throw navro::StepError(navro::Step::host_interface, "FrontPanel is not supported in this FPGA configuration.");

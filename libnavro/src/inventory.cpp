@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "navro/NAVRO.h"
@@ -22,22 +23,20 @@ std::string fpga_file_path(const std::string& resource_path)
     return std::string(path.begin(), path.end());
 }
 
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle)
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle,
+                                      const ProgressObserver& observer)
 {
-    return navro::get_navro_info(resource_path, [settle] { std::this_thread::sleep_for(settle); });
-}
-
-InventoryReport get_inventory_report(const std::string& resource_path, std::chrono::nanoseconds settle)
-{
-    return navro::get_inventory_report(resource_path, [settle] { std::this_thread::sleep_for(settle); });
+    const std::string fpga_path = fpga_file_path(resource_path);
+    std::this_thread::sleep_for(settle);
+    return bring_up(fpga_path, OkDevice::list_devices(), nullptr, observer);
 }
 
 std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<std::string>& serials,
-                                std::vector<Failure>* failures, const ProgressObserver* observer)
+                                std::vector<Failure>* failures, const ProgressObserver& observer)
 {
     std::vector<NAVROInfo> units;
     for (const std::string& serial : serials) {
-        if (observer && *observer) (*observer)({units.size() + 1, serials.size(), serial});
+        if (observer) observer({units.size() + 1, serials.size(), serial});
         std::unique_ptr<NAVRO> unit;
         NAVROInfo info;
         // The device throws a StepError; anything thrown once the handle has it is the MCU wait's.
@@ -52,7 +51,8 @@ std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<
             units.push_back(placeholder_info(serial));
             if (failures) {
                 const auto* known = dynamic_cast<const StepError*>(&e);
-                failures->push_back({serial, known ? known->step() : step, e.what()});
+                failures->push_back(
+                    {serial, known ? known->step() : step, e.what(), known ? known->frontpanel_code() : std::nullopt});
             }
             continue;
         }
@@ -63,16 +63,9 @@ std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<
 
 }  // namespace detail
 
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle)
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const ProgressObserver& observer)
 {
-    const std::string fpga_path = detail::fpga_file_path(resource_path);
-    settle();
-    return detail::bring_up(fpga_path, OkDevice::list_devices(), nullptr);
-}
-
-InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle)
-{
-    return get_inventory_report(resource_path, settle, ProgressObserver());
+    return detail::get_navro_info(resource_path, std::chrono::seconds(1), observer);
 }
 
 InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle,
@@ -91,25 +84,8 @@ InventoryReport get_inventory_report(const std::string& resource_path, const std
             report.others.push_back({std::move(module.serial), module.model});
         }
     }
-    report.records = detail::bring_up(fpga_path, serials, &report.failures, &observer);
+    report.records = detail::bring_up(fpga_path, serials, &report.failures, observer);
     return report;
-}
-
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path)
-{
-    return detail::get_navro_info(resource_path, std::chrono::seconds(1));
-}
-
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const ProgressObserver& observer)
-{
-    const std::string fpga_path = detail::fpga_file_path(resource_path);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    return detail::bring_up(fpga_path, OkDevice::list_devices(), nullptr, &observer);
-}
-
-InventoryReport get_inventory_report(const std::string& resource_path)
-{
-    return detail::get_inventory_report(resource_path, std::chrono::seconds(1));
 }
 
 }  // namespace navro

@@ -92,14 +92,15 @@ TEST_P(FaultMatrix, FailingModuleBecomesAPlaceholderAndTheReportSaysWhy)
         // Without a usable file the healthy units fail at the load too, with the vendor's code.
         const auto load_failure = [&](const std::string& serial) {
             const int code = fault.file == FpgaFile::missing ? ok_FileError : ok_InvalidBitstream;
-            return Failure{serial, Step::fpga_load, "FPGA configuration failed with error : " + std::to_string(code)};
+            return Failure{serial, Step::fpga_load, "FPGA configuration failed with error : " + std::to_string(code),
+                           code};
         };
         if (fault.file != FpgaFile::present) failures.push_back(load_failure(first.fpga_serial));
         failures.insert(failures.end(), fault.failures.begin(), fault.failures.end());
         if (fault.file != FpgaFile::present) failures.push_back(load_failure(last.fpga_serial));
     }
     okFrontPanelSim_Reset();
-    const navro::InventoryReport report = navro::detail::get_inventory_report(resources.path().string(), 0ns);
+    const navro::InventoryReport report = navro::get_inventory_report(resources.path().string(), [] {});
     EXPECT_EQ(report.records, expected);
     EXPECT_EQ(report.failures, failures);
     EXPECT_EQ(report.others, fault.device_count ? Others{} : fault.others);
@@ -112,35 +113,40 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"cannot_open",
               R"({"serial": "CLOSED", "opens": false})",
               {placeholder("CLOSED")},
-              {{"CLOSED", Step::open, "Device could not be opened.  Is one connected?"}}},
+              {{"CLOSED", Step::open, "Device could not be opened.  Is one connected?", ok_Failed}}},
         Fault{"no_permission",
               R"({"serial": "DENIED", "accessible": false})",
               {placeholder("DENIED")},
-              {{"DENIED", Step::open, "Device could not be opened.  Is one connected?"}}},
+              {{"DENIED", Step::open, "Device could not be opened.  Is one connected?", ok_Failed}}},
         Fault{"fpga_load_done_not_high",
               R"({"serial": "REJECTS", "configure_result": -3})",
               {placeholder("REJECTS")},
-              {{"REJECTS", Step::fpga_load, "FPGA configuration failed with error : -3"}}},
+              {{"REJECTS", Step::fpga_load, "FPGA configuration failed with error : -3", ok_DoneNotHigh}}},
         Fault{"fpga_file_missing",
               R"({"serial": "MIDDLE"})",
               {placeholder("MIDDLE")},
-              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -7"}},
+              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -7", ok_FileError}},
               {},
               FpgaFile::missing},
         Fault{"fpga_file_empty",
               R"({"serial": "MIDDLE"})",
               {placeholder("MIDDLE")},
-              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -6"}},
+              {{"MIDDLE", Step::fpga_load, "FPGA configuration failed with error : -6", ok_InvalidBitstream}},
               {},
               FpgaFile::empty},
         Fault{"host_interface_missing",
               R"({"serial": "NOHOST", "frontpanel_enabled": false})",
               {placeholder("NOHOST")},
               {{"NOHOST", Step::host_interface, "FrontPanel is not supported in this FPGA configuration."}}},
+        // A busy MCU carries no code; a unit unplugged during the wait carries its last refresh's.
         Fault{"mcu_busy_for_ever",
               R"({"serial": "BUSY", "mcu_busy_ms": -1})",
               {placeholder("BUSY")},
               {{"BUSY", Step::mcu_wait, "MCU is not idle"}}},
+        Fault{"unplugged_during_mcu_wait",
+              R"({"serial": "UNPLUGGED", "mcu_busy_ms": -1, "unplug_ms": 200})",
+              {placeholder("UNPLUGGED")},
+              {{"UNPLUGGED", Step::mcu_wait, "MCU is not idle", ok_DeviceNotOpen}}},
         // Just inside and just past the 3 s limit.
         Fault{"mcu_busy_2900ms",
               R"({"serial": "SLOW", "mcu_busy_ms": 2900, "wire_outs": {"0x31": "0x03000100", "0x32": "0xABC"}})",
@@ -165,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
               {{"NAVRO Tivra", "ABCDEFGHIJ", "10", 0, 0, 1024, 128},
                placeholder("0123456789"),
                {"NAVRO Brisa", "KLMNOPQRST", "FFFFFFFF", 16, 0, 512, 32}},
-              {{"0123456789", Step::open, "Device could not be opened.  Is one connected?"}}}),
+              {{"0123456789", Step::open, "Device could not be opened.  Is one connected?", ok_Failed}}}),
     [](const testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
 
 }  // namespace

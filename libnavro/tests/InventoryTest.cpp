@@ -160,13 +160,13 @@ TEST_F(InventoryTest, CallersWaitRunsBeforeEnumeration)
 {
     Scenario scenario(R"({"modules": [{"serial": "1740000JOK", "wire_outs": {"0x31": "0x08020100"}}]})");
     int settles = 0;
-    const Units units = navro::get_navro_info(resources.path().string(), [&] {
+    const navro::InventoryReport report = navro::get_inventory_report(resources.path().string(), [&] {
         EXPECT_TRUE(simtest::calls().empty());
         ++settles;
     });
     EXPECT_EQ(settles, 1);
-    ASSERT_EQ(units.size(), 1u);
-    EXPECT_EQ(units[0].navro_type, "NAVRO Brisa");
+    ASSERT_EQ(report.records.size(), 1u);
+    EXPECT_EQ(report.records[0].navro_type, "NAVRO Brisa");
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "navro/StepError.h"
 
 namespace {
 
@@ -18,11 +21,17 @@ struct Probe {
 struct LinkLost : std::exception {};
 
 // Answers wire-out 0x22 from a list of statuses, one per snapshot (the last one
-// repeats), and identity words that tell which snapshot they came from.
+// repeats), and identity words that tell which snapshot they came from. A refresh whose
+// result (from `results`, one per refresh, the last one repeating) is not 0 keeps the
+// snapshot before it.
 class FakeDevice : public navro::Device {
 public:
-    FakeDevice(Probe& probe, std::vector<std::uint32_t> statuses, int throw_at_refresh = 0)
-        : probe_(probe), statuses_(std::move(statuses)), throw_at_refresh_(throw_at_refresh)
+    FakeDevice(Probe& probe, std::vector<std::uint32_t> statuses, int throw_at_refresh = 0,
+               std::vector<std::int32_t> results = {0})
+        : probe_(probe),
+          statuses_(std::move(statuses)),
+          throw_at_refresh_(throw_at_refresh),
+          results_(std::move(results))
     {
     }
     ~FakeDevice() override { ++probe_.destroyed; }
@@ -30,8 +39,9 @@ public:
     std::int32_t read_registers() override
     {
         if (++probe_.refreshes == throw_at_refresh_) throw LinkLost();
-        snapshot_ = probe_.refreshes;
-        return 0;
+        const std::int32_t result = results_[std::min(results_.size(), std::size_t(probe_.refreshes)) - 1];
+        if (result == 0) snapshot_ = probe_.refreshes;
+        return result;
     }
     std::uint32_t get_register(unsigned int address) override
     {
@@ -55,6 +65,7 @@ private:
     Probe& probe_;
     std::vector<std::uint32_t> statuses_;
     int throw_at_refresh_;
+    std::vector<std::int32_t> results_;
     int snapshot_ = 0;
 };
 
@@ -95,8 +106,10 @@ TEST(NAVROTest, GivesUpAfterMoreThanThreeSecondsWithTheDeviceDestroyed)
     try {
         navro::NAVRO unit(std::move(device));
         FAIL() << "constructed while the MCU stayed busy";
-    } catch (const std::runtime_error& e) {
+    } catch (const navro::StepError& e) {
         EXPECT_STREQ(e.what(), "MCU is not idle");
+        EXPECT_EQ(e.step(), navro::Step::mcu_wait);
+        EXPECT_EQ(e.frontpanel_code(), std::nullopt);  // every refresh worked: the MCU was busy
         EXPECT_EQ(probe.destroyed, 1);
     }
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
@@ -105,6 +118,50 @@ TEST(NAVROTest, GivesUpAfterMoreThanThreeSecondsWithTheDeviceDestroyed)
     EXPECT_GE(probe.refreshes, 2);
     EXPECT_LE(probe.refreshes, 62);
     EXPECT_EQ(probe.reads, std::vector<unsigned int>(std::size_t(probe.refreshes), 0x22));
+}
+
+// A failed refresh is not acted on: the poll goes on over the snapshot before it for the full
+// wait. When the wait runs out, the result of its last refresh says whether the unit was still
+// answering.
+TEST(NAVROTest, McuWaitThatRunsOutCarriesTheLastRefreshsFailure)
+{
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> results;
+        std::optional<int> code;
+    } cases[] = {
+        {"unplugged after two polls", {0, 0, -8}, -8},
+        {"one failed refresh, then answering", {-5, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe probe;
+        std::unique_ptr<navro::Device> device =
+            std::make_unique<FakeDevice>(probe, std::vector<std::uint32_t>{1}, 0, c.results);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            navro::NAVRO unit(std::move(device));
+            ADD_FAILURE() << "constructed while the MCU stayed busy";
+        } catch (const navro::StepError& e) {
+            EXPECT_STREQ(e.what(), "MCU is not idle");
+            EXPECT_EQ(e.frontpanel_code(), c.code);
+        }
+        EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_GT(probe.refreshes, 3);
+        EXPECT_EQ(probe.destroyed, 1);
+    }
+}
+
+// A refresh that fails before an idle status goes unnoticed: the identity comes from the
+// snapshot there is.
+TEST(NAVROTest, FailedIdentityRefreshGoesUnnoticed)
+{
+    Probe probe;
+    std::unique_ptr<navro::Device> device =
+        std::make_unique<FakeDevice>(probe, std::vector<std::uint32_t>{0}, 0, std::vector<std::int32_t>{0, -8});
+    const navro::NAVRO unit(std::move(device));
+    EXPECT_EQ(unit.serial_word(), 0x5E000001u);
+    EXPECT_EQ(unit.config_word(), 0xC0000001u);
 }
 
 TEST(NAVROTest, DeviceExceptionsPassThroughWithTheDeviceDestroyed)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "SimFixtures.h"
 #include "navro/NAVRO.h"
+#include "navro/StepError.h"
 #include "okFrontPanelSim.h"
 
 namespace {
@@ -97,17 +99,21 @@ TEST_F(OkDeviceTest, ConstructionFailuresCloseTheModuleWithoutAReset)
     const std::string empty = dir.write("empty.bit", "").string();
     const std::string not_opened = "Device could not be opened.  Is one connected?";
     const std::string failed = "FPGA configuration failed with error : ";
+    // Each failure keeps FrontPanel's result where the failing call gave one.
     const struct {
         const std::string& file;
         const char* serial;
         std::string message;
+        navro::Step step;
+        std::optional<int> code;
     } cases[] = {
-        {bit, "OFF", not_opened},
-        {bit, "GONE", not_opened},
-        {bit, "REJECTS", failed + "-3"},
-        {missing, "A1", failed + "-7"},  // what the vendor's library says of a missing file
-        {empty, "A1", failed + "-6"},
-        {bit, "NOHOST", "FrontPanel is not supported in this FPGA configuration."},
+        {bit, "OFF", not_opened, navro::Step::open, ok_Failed},
+        {bit, "GONE", not_opened, navro::Step::open, ok_Failed},
+        {bit, "REJECTS", failed + "-3", navro::Step::fpga_load, ok_DoneNotHigh},
+        {missing, "A1", failed + "-7", navro::Step::fpga_load, ok_FileError},  // the vendor's code for it
+        {empty, "A1", failed + "-6", navro::Step::fpga_load, ok_InvalidBitstream},
+        {bit, "NOHOST", "FrontPanel is not supported in this FPGA configuration.", navro::Step::host_interface,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serial + (" " + c.file));
@@ -115,8 +121,10 @@ TEST_F(OkDeviceTest, ConstructionFailuresCloseTheModuleWithoutAReset)
         try {
             OkDevice device(c.file, c.serial);
             ADD_FAILURE() << "constructed";
-        } catch (const std::runtime_error& e) {
+        } catch (const navro::StepError& e) {
             EXPECT_EQ(e.what(), c.message);
+            EXPECT_EQ(e.step(), c.step);
+            EXPECT_EQ(e.frontpanel_code(), c.code);
         }
         EXPECT_EQ(okFrontPanelSim_LiveObjects(), 0);
         EXPECT_EQ(okFrontPanelSim_OpenModules(), 0);
@@ -150,8 +158,9 @@ TEST_F(OkDeviceTest, EmptySerialWithoutModel43ModuleFindsNoDevice)
         try {
             OkDevice device(bit, "");
             ADD_FAILURE() << "constructed";
-        } catch (const std::runtime_error& e) {
+        } catch (const navro::StepError& e) {
             EXPECT_STREQ(e.what(), "No device found.");
+            EXPECT_EQ(e.frontpanel_code(), std::nullopt);  // no FrontPanel call failed
         }
         const Names names = calls_of(first_object());
         EXPECT_EQ(std::count(names.begin(), names.end(), "okFrontPanel_OpenBySerial"), 0);

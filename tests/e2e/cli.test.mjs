@@ -136,7 +136,7 @@ describe('--list', () => {
     assert.equal(json.status, 1);
     const document = JSON.parse(json.stdout);
     assert.deepEqual(document.units, []);
-    assert.deepEqual(document.diagnostics.fpga_file, { folder: '', name: 'dalo7310a75.bit', state: 'missing' });
+    assert.deepEqual(document.diagnostics.fpga_file, { folder: '', name: 'dalo7310a75.bit', stand_in: false, state: 'missing' });
   });
 
   test('a missing FPGA file: every unit fails its load, status 1', () => {

@@ -1,5 +1,6 @@
 // Why a unit is not listed, in the real window: the simulator's scenario mixes a healthy unit,
-// a unit whose MCU never becomes idle, a module this user has no permission to open, one that
+// a unit whose MCU never becomes idle, one unplugged while its MCU was awaited (FrontPanel's code
+// then tells it from the busy one), a module this user has no permission to open, one that
 // does not open though it may (its serial holding a right-to-left override), and a module of
 // another board; the section below the panel names each with its own advice, and goes once all
 // is well.
@@ -30,6 +31,7 @@ describe('a failing unit says why in the window', () => {
   const program = programSession({ modules: [
     brisa,
     { serial: '1740000MCU', mcu_busy_ms: -1 },
+    { serial: '1740000OUT', mcu_busy_ms: -1, unplug_ms: 200 },
     { serial: '1740000NOP', accessible: false },
     { serial: CABLE, opens: false },
     { serial: '1723000ABC', model: 24 },
@@ -44,10 +46,11 @@ describe('a failing unit says why in the window', () => {
     let section = null;
     await waitFor(async () => (section = await session.execute(READ_SECTION)) !== null, 10000, 'the section');
     assert.equal(section.live, 'polite');
-    assert.equal(section.lines.length, 4, JSON.stringify(section.lines));
+    assert.equal(section.lines.length, 5, JSON.stringify(section.lines));
     assert.match(section.lines[0], /^No permission to open the USB device of the attached module; install the udev rule, then reconnect: echo 'SUBSYSTEM=="usb", ATTR\{idVendor\}=="151f"/);
     assert.deepEqual(section.lines.slice(1), [
       '1 module could not be opened; check the USB cable and power.',
+      '1 module stopped answering: its wire-outs could not be read; check the USB cable and power.',
       "1 unit's controller did not become ready; power-cycle the unit.",
       '1 attached module is a different board (model 24), not a NAVRO unit.',
     ]);
@@ -63,11 +66,12 @@ describe('a failing unit says why in the window', () => {
     assert.equal(section.open, true);
     assert.deepEqual(section.details, [
       "Module 1740000MCU: the unit's controller did not become ready within 3 s (MCU is not idle). Power-cycle the unit, then refresh.",
+      'Module 1740000OUT: its wire-outs could not be read, FrontPanel code -8 (MCU is not idle). Check the USB cable and power, then refresh.',
       'Module 1740000NOP: could not be opened (Device could not be opened. Is one connected?). Install the udev rule above, then reconnect the unit.',
       `Module ${CABLE}: could not be opened (Device could not be opened. Is one connected?). Check the USB cable and power, close any other program using the unit, then refresh.`,
       'Module 1723000ABC is a different board (model 24). Nothing to do: it is not a NAVRO unit.',
     ]);
-    assert.deepEqual(section.isolated, ['1740000MCU', '1740000NOP', CABLE, '1723000ABC']);
+    assert.deepEqual(section.isolated, ['1740000MCU', '1740000OUT', '1740000NOP', CABLE, '1723000ABC']);
     await saveScreenshot(session, 'diagnostics');
   });
 

@@ -60,8 +60,12 @@ describe('the views on the screen', () => {
 
   test('loading, list, no-unit and error views look as in the references', async (t) => {
     const { scenario, session } = program;
+    // Taken once the line under the spinner names the first unit, which takes its time: before,
+    // the loading view is still in the inventory's wait.
     await waitFor(async () => (await readPanel(session)).view === 'loading'
-      && (await readHeader(session)).facts.length === 3, 10000, 'the loading view with the header filled');
+      && (await readHeader(session)).facts.length === 3
+      && await session.execute("return document.querySelector('.bringing_up') !== null"), 10000,
+    'the loading view with the header filled and the first unit named');
     await still(session);
     const changed = { loading: compareWithReference('loading') };
 

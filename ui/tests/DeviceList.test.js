@@ -1,6 +1,7 @@
 import { fireEvent, render, screen, within } from '@testing-library/svelte';
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import DeviceList from '../src/lib/DeviceList.svelte';
+import { ANNOUNCE_PROGRESS_AFTER_MS, progressText } from '../src/lib/progress.js';
 import { useFakeHost } from './fakeHost.js';
 
 const unit = (navro_type, navro_serial, rhd, max_rhd, rhs, max_rhs) => ({
@@ -304,5 +305,114 @@ describe('unit list panel, for assistive technology', () => {
       expect(busy()).toBe('false');
       expect(live).toHaveTextContent(said);
     }
+  });
+});
+
+describe('unit list panel, progress while units come up', () => {
+  const PROGRESS = 'inventory-progress';
+  const told = (inventory, module, modules, fpga_serial) => ({ fpga_serial, inventory, module, modules });
+  const line = (container) => container.querySelector('.bringing_up')?.textContent.replace(/\s+/g, ' ').trim() ?? null;
+
+  it('names each module under the spinner as it comes up, and goes with the loading view', async () => {
+    const { container } = render(DeviceList);
+    expect(line(container)).toBeNull();
+    const serials = ['1740000JOK', '1812000XYZ', '1723000ABC', '1915000TIV'];
+    for (const [index, serial] of serials.entries()) {
+      await fake.host.raise(PROGRESS, told(1, index + 1, 4, serial));
+      expect(line(container)).toBe(`Bringing up module ${index + 1} of 4 (${serial})…`);
+      // the loading view's own texts stay, and the line comes after them
+      expect(shown(container).view).toBe('loading');
+      expect(screen.getByRole('status')).toHaveTextContent('Loading...');
+      const texts = [...container.querySelectorAll('.units > p')].map((p) => p.textContent.trim().split(/\s+/)[0]);
+      expect(texts).toEqual(['Loading...', 'Bringing']);
+    }
+    expect(line(container)).toBe(progressText(told(1, 4, 4, '1915000TIV')));
+    await fake.host.answer('device_list', { ok: [BRISA] });
+    expect(line(container)).toBeNull();
+    await pressRefresh();
+    expect(line(container)).toBeNull();
+  });
+
+  // Each case: what the host raises, in order, once the first refresh (answered after the
+  // events of `before`) and a second one are out; the line the second one shows.
+  it.each([
+    { name: 'an inventory that finds no module shows no line', before: [], during: [], shows: null },
+    {
+      name: 'a late word of the inventory that answered the last refresh',
+      before: [told(1, 1, 2, 'A')],
+      during: [told(1, 2, 2, 'B')],
+      shows: null
+    },
+    {
+      name: 'a late word of an older inventory after a newer one',
+      before: [],
+      during: [told(3, 1, 2, 'C'), told(2, 2, 2, 'B')],
+      shows: 'Bringing up module 1 of 2 (C)…'
+    },
+    {
+      name: 'the next inventory after a late word',
+      before: [told(1, 1, 1, 'A')],
+      during: [told(1, 1, 1, 'A'), told(2, 1, 1, 'A')],
+      shows: 'Bringing up module 1 of 1 (A)…'
+    },
+    { name: 'a module without a serial', before: [], during: [told(1, 3, 4, '')], shows: 'Bringing up module 3 of 4…' },
+    { name: 'a word without an inventory number', before: [], during: [{ module: 1, modules: 1 }], shows: null }
+  ])('$name', async ({ before, during, shows }) => {
+    const { container } = render(DeviceList);
+    for (const detail of before) await fake.host.raise(PROGRESS, detail);
+    await fake.host.answer('device_list', { ok: [BRISA] });
+    await pressRefresh();
+    for (const detail of during) await fake.host.raise(PROGRESS, detail);
+    expect(shown(container).view).toBe('loading');
+    expect(line(container)).toBe(shows);
+  });
+
+  it('shows no line in the list or no-unit view', async () => {
+    const { container } = render(DeviceList);
+    await fake.host.answer('device_list', { ok: [BRISA] });
+    await fake.host.raise(PROGRESS, told(2, 1, 1, 'A'));
+    expect(shown(container).view).toBe('list');
+    expect(line(container)).toBeNull();
+  });
+});
+
+describe('unit list panel, progress for a screen reader', () => {
+  const told = (module, fpga_serial) => ({ fpga_serial, inventory: 1, module, modules: 3 });
+
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('hears a module that takes longer than a moment, once, and never each step of a fast inventory', async () => {
+    const { container } = render(DeviceList);
+    const live = container.querySelector('[aria-live="polite"]');
+    // the line itself is not read out: the live region tells it
+    const raise = async (detail, then) => {
+      fake.host.raise('inventory-progress', detail);
+      await vi.advanceTimersByTimeAsync(then);
+    };
+    await raise(told(1, 'A'), ANNOUNCE_PROGRESS_AFTER_MS - 100);
+    await raise(told(2, 'B'), ANNOUNCE_PROGRESS_AFTER_MS - 100);
+    expect(container.querySelector('.bringing_up')).toHaveAttribute('aria-hidden', 'true');
+    expect(live).toHaveTextContent('');
+    await raise(told(3, 'C'), ANNOUNCE_PROGRESS_AFTER_MS + 100);
+    expect(live).toHaveTextContent('Bringing up module 3 of 3 (C)…');
+    // an element of its own: WebKitGTK announces an inserted element, not changed text
+    expect(live.children).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(5 * ANNOUNCE_PROGRESS_AFTER_MS);
+    expect(live).toHaveTextContent('Bringing up module 3 of 3 (C)…');
+
+    fake.host.answer('device_list', { ok: [BRISA] });
+    await vi.advanceTimersByTimeAsync(10);
+    expect(live).toHaveTextContent('1 NAVRO unit listed');
+  });
+
+  it('says nothing of a module whose refresh ended within the moment', async () => {
+    const { container } = render(DeviceList);
+    const live = container.querySelector('[aria-live="polite"]');
+    fake.host.raise('inventory-progress', told(1, 'A'));
+    await vi.advanceTimersByTimeAsync(100);
+    fake.host.answer('device_list', { ok: [] });
+    await vi.advanceTimersByTimeAsync(5 * ANNOUNCE_PROGRESS_AFTER_MS);
+    expect(live).toHaveTextContent('No NAVRO units listed');
   });
 });

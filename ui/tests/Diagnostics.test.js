@@ -31,7 +31,7 @@ const report = ({ failures = [], others = [], devices = [{ accessible: true, dev
   other_modules: others,
   units
 });
-const failure = (fpga_serial, step, message) => ({ fpga_serial, message, step });
+const failure = (fpga_serial, step, message, frontpanel_code = null) => ({ fpga_serial, frontpanel_code, message, step });
 const OPEN_TEXT = 'Device could not be opened.  Is one connected?';
 
 const fake = useFakeHost();
@@ -171,6 +171,14 @@ describe('diagnostics below the panel', () => {
       report: report({ failures: [failure('1740000MCU', 'mcu_wait', 'MCU is not idle')], units: 2 }),
       lines: ["1 unit's controller did not become ready; power-cycle the unit."],
       details: ["Module 1740000MCU: the unit's controller did not become ready within 3 s (MCU is not idle). Power-cycle the unit, then refresh."]
+    },
+    {
+      // The wait ran out on a failed wire-out update: the unit stopped answering, not its controller.
+      name: 'a unit whose wire-outs could not be read',
+      units: [BRISA, placeholder('1740000OUT')],
+      report: report({ failures: [failure('1740000OUT', 'mcu_wait', 'MCU is not idle', -8)], units: 2 }),
+      lines: ['1 module stopped answering: its wire-outs could not be read; check the USB cable and power.'],
+      details: ['Module 1740000OUT: its wire-outs could not be read, FrontPanel code -8 (MCU is not idle). Check the USB cable and power, then refresh.']
     },
     {
       name: 'a device on the bus that FrontPanel did not find',

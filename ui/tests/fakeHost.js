@@ -10,7 +10,7 @@ export function installFakeHost() {
         calls.push({ cmd, args, resolve, reject });
       })
   );
-  /** @type {Map<string, Set<() => void>>} */
+  /** @type {Map<string, Set<(detail?: unknown) => void>>} */
   const listeners = new Map();
   const listen = (event, listener) => {
     if (!listeners.has(event)) listeners.set(event, new Set());
@@ -21,9 +21,9 @@ export function installFakeHost() {
   return {
     calls,
     invoke,
-    /** Raises a host event, as the native host does, and lets the page react. */
-    async raise(event) {
-      for (const listener of listeners.get(event) ?? []) listener();
+    /** Raises a host event with its detail, as the native host does, and lets the page react. */
+    async raise(event, detail) {
+      for (const listener of listeners.get(event) ?? []) listener(detail);
       for (let i = 0; i < 5; i += 1) await Promise.resolve();
       await new Promise((resolve) => setTimeout(resolve, 0));
     },

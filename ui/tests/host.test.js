@@ -7,6 +7,7 @@ import {
   getUnitsSimulated,
   invoke,
   listDevices,
+  onInventoryProgress,
   onUnitsChanged
 } from '../src/lib/host.js';
 
@@ -39,9 +40,16 @@ describe('host module', () => {
     vi.useFakeTimers();
     await expect(getAppVersion()).resolves.toBe('0.1.3');
     await expect(getPlatform()).resolves.toBe('linux');
+    const told = [];
+    const stop = onInventoryProgress((progress) => told.push(progress));
+    await vi.advanceTimersByTimeAsync(0);
     const units = listDevices();
-    await vi.advanceTimersByTimeAsync(1000);
+    // The 1 s wait, then each module in turn.
+    await vi.advanceTimersByTimeAsync(5000);
     expect((await units).map((unit) => unit.navro_type)).toEqual(['NAVRO Brisa', 'Unknown', 'NAVRO Tivra']);
+    expect(told).toEqual(['SIM-DEMO-0001', 'SIM-DEMO-0002', 'SIM-DEMO-0003'].map((fpga_serial, index) =>
+      ({ fpga_serial, inventory: expect.any(Number), module: index + 1, modules: 3 })));
+    stop();
     await expect(invoke('Device_list')).rejects.toBe('command Device_list not found');
     await expect(invoke('plugin:x|y')).rejects.toMatch(/refused/);
   });
@@ -72,7 +80,7 @@ describe('host module', () => {
     await vi.advanceTimersByTimeAsync(0);
     const serials = async () => {
       const units = listDevices();
-      await vi.advanceTimersByTimeAsync(1000);
+      await vi.advanceTimersByTimeAsync(5000);
       return (await units).map((unit) => unit.fpga_serial);
     };
     window.tessaroDev.attach();

@@ -45,7 +45,9 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
 {
     nlohmann::json failures = nlohmann::json::array();
     for (const navro::Failure& failure : report.failures) {
+        const nlohmann::json code = failure.frontpanel_code ? nlohmann::json(*failure.frontpanel_code) : nullptr;
         failures.push_back({{"fpga_serial", failure.fpga_serial},
+                            {"frontpanel_code", code},
                             {"message", failure.message},
                             {"step", navro::step_name(failure.step)}});
     }

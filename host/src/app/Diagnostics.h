@@ -13,7 +13,7 @@ namespace tessaro {
 // The device_diagnostics reply: why attached modules are not in the device_list reply. Members
 // in byte order of their keys, like the device_list reply:
 //   {"bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
-//    "failures": [{"fpga_serial", "message", "step"}],
+//    "failures": [{"fpga_serial", "frontpanel_code": FrontPanel's result or null, "message", "step"}],
 //    "fpga_file": {"folder", "name", "stand_in": bool, "state": "present" | "missing" | "empty"},
 //        stand_in: the file is the development stand-in, not NAVRO's
 //    "frontpanel": the FrontPanel library in use (frontpanel_library_json),

@@ -39,6 +39,12 @@ void InventorySchedule::request(const std::string& resource_path, Done done)
     enqueue(resource_path, std::move(done));
 }
 
+void InventorySchedule::listen(ProgressListener listener)
+{
+    const std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
 std::shared_ptr<const InventoryResult> InventorySchedule::latest() const
 {
     const std::lock_guard lock(mutex_);
@@ -134,8 +140,10 @@ void InventorySchedule::run()
             }
             round = rounds_.front();
         }
+        std::uint64_t number = 0;
+        bool told = false;  // a request waits for it: its progress is told
         // Requests join until the wait is over; from then on they go to the next round.
-        const auto settle = [this, &round] {
+        const auto settle = [this, &round, &number, &told] {
             std::this_thread::sleep_for(settle_);
             std::unique_lock lock(mutex_);
             if (round->held) {
@@ -143,9 +151,20 @@ void InventorySchedule::run()
                 requested_.wait_for(lock, start_hold_, [&round] { return round->requested; });
             }
             round->enumerating = true;
+            number = ++enumerated_;
+            told = round->requested;
+        };
+        const auto observe = [this, &number, &told](const navro::Progress& progress) {
+            if (!told) return;
+            ProgressListener listener;
+            {
+                const std::lock_guard lock(mutex_);
+                listener = listener_;
+            }
+            if (listener) listener({number, progress});
         };
         auto result = std::make_shared<const InventoryResult>(
-            InventoryResult{round->resource_path, enumerate_(round->resource_path, settle)});
+            InventoryResult{round->resource_path, enumerate_(round->resource_path, settle, observe)});
 
         std::vector<Done> waiting;
         {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,6 +16,15 @@
 namespace tessaro {
 
 using Records = std::vector<navro::NAVROInfo>;
+
+// A module of an inventory begins to come up. Inventories count up from 1 in the order they
+// begin to enumerate, so that a listener can tell a late word of an older one from the newest.
+struct InventoryProgress {
+    std::uint64_t inventory = 0;
+    navro::Progress progress;
+
+    bool operator==(const InventoryProgress&) const = default;
+};
 
 // One finished inventory: the folder it read the FPGA file from and what it found.
 struct InventoryResult {
@@ -34,13 +44,17 @@ struct InventoryResult {
 // whole inventory more because the window took longer than the settle time to come up.
 class InventorySchedule {
 public:
-    // Brings up the modules of the folder: runs `settle`, then enumerates. Lets nothing escape.
+    // Brings up the modules of the folder: runs `settle`, then enumerates, telling `observer` as
+    // each module's bring-up begins. Lets nothing escape.
     using Enumerate =
-        std::function<navro::InventoryReport(const std::string& resource_path, const std::function<void()>& settle)>;
+        std::function<navro::InventoryReport(const std::string& resource_path, const std::function<void()>& settle,
+                                             const navro::ProgressObserver& observer)>;
     using Spawn = std::function<void(std::function<void()>)>;
     // Gets the result; called once, on the thread that ran the inventory (or, for follow, maybe
     // on the caller's).
     using Done = std::function<void(std::shared_ptr<const InventoryResult>)>;
+    // Hears each module begin to come up, on the thread that runs the inventory.
+    using ProgressListener = std::function<void(const InventoryProgress&)>;
 
     InventorySchedule(std::chrono::nanoseconds settle, Enumerate enumerate, Spawn spawn,
                       std::chrono::nanoseconds start_hold = std::chrono::seconds(4));
@@ -58,6 +72,10 @@ public:
     // Calls `done` with the result of an inventory whose enumeration begins after this call.
     // Settles an announce, if any is open.
     void request(const std::string& resource_path, Done done);
+    // From now on tells `listener` of the modules of every inventory that a request waits for as
+    // it begins to enumerate; one that nobody asked for (the start-up one, its hold run out)
+    // keeps quiet, as no one waits for its list. An empty listener stops it.
+    void listen(ProgressListener listener);
     // The result of the latest inventory that ended; null before the first.
     std::shared_ptr<const InventoryResult> latest() const;
 
@@ -102,6 +120,8 @@ private:
     int announced_ = 0;
     std::vector<Done> followers_;  // waiting for the announced requests
     std::shared_ptr<const InventoryResult> latest_;
+    std::uint64_t enumerated_ = 0;  // inventories begun to enumerate
+    ProgressListener listener_;
 };
 
 }  // namespace tessaro

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "AppConfig.h"
 #include "BackendModule.h"
@@ -16,6 +17,7 @@
 #include "InventorySchedule.h"
 #include "LoadedLibrary.h"
 #include "Platform.h"
+#include "ProgressEvent.h"
 #include "ResourceFolder.h"
 #include "RunCommandLine.h"
 #include "Shell.h"
@@ -47,12 +49,7 @@ int main(int argc, char** argv)
 
     // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
     // and the window comes up; it enumerates only once this start proves the one instance.
-    tessaro::InventorySchedule schedule(
-        std::chrono::seconds(1),
-        [](const std::string& path, const std::function<void()>& settle) {
-            return tessaro::take_inventory(path, settle);
-        },
-        tessaro::spawn_task);
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
     if (const auto folder = tessaro::program_resource_folder()) {
         if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path, false);
     }
@@ -72,6 +69,9 @@ int main(int argc, char** argv)
     setup.application_id = tessaro::config::bundle_identifier;
     // A second start ends before this, without touching the units.
     setup.started = [&schedule] { schedule.admit(); };
+    setup.page_events = [&schedule](tessaro::PageEventRaiser raise) {
+        tessaro::raise_progress(schedule, std::move(raise));
+    };
     setup.window.label = tessaro::config::window_label;
     setup.window.title = tessaro::config::window_title;
     setup.window.width = tessaro::config::window_width;

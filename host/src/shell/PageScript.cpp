@@ -78,10 +78,10 @@ constexpr std::string_view script_body = R"js(;
     listeners.get(event).add(listener);
     return () => { listeners.get(event).delete(listener); };
   };
-  const raise = (event) => {
+  const raise = (event, detail) => {
     for (const listener of [...(listeners.get(event) || [])]) {
       try {
-        listener();
+        listener(detail);
       } catch (error) {
         console.error(error);
       }
@@ -93,13 +93,20 @@ constexpr std::string_view script_body = R"js(;
 })();
 )js";
 
-// Guarded: a page that has not started yet, or that is not ours, has no __TESSARO__.
-std::string call_entry(std::string_view entry, std::string_view argument)
+// JSON text is a script expression.
+std::string script_value(const nlohmann::json& value)
 {
-    const std::string quoted =
-        nlohmann::json(std::string(argument)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Guarded: a page that has not started yet, or that is not ours, has no __TESSARO__.
+std::string call_entry(std::string_view entry, std::string_view argument, const nlohmann::json* detail = nullptr)
+{
+    std::string arguments = script_value(std::string(argument));
+    if (detail) arguments += ", " + script_value(*detail);
     const std::string name(entry);
-    return "window.__TESSARO__ && window.__TESSARO__." + name + " && window.__TESSARO__." + name + "(" + quoted + ");";
+    return "window.__TESSARO__ && window.__TESSARO__." + name + " && window.__TESSARO__." + name + "(" + arguments +
+           ");";
 }
 
 }  // namespace
@@ -122,6 +129,11 @@ std::string settle_script(std::string_view reply_text)
 std::string raise_script(std::string_view event)
 {
     return call_entry("raise", event);
+}
+
+std::string raise_script(std::string_view event, const nlohmann::json& detail)
+{
+    return call_entry("raise", event, &detail);
 }
 
 }  // namespace tessaro

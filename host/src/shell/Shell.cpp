@@ -35,6 +35,13 @@ std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup)
                 setup.facts, setup.handler);
         });
 
+    if (setup.page_events) {
+        setup.page_events([&backend](std::string_view event, const nlohmann::json& detail) {
+            backend.run_on_window_thread(
+                [&backend, script = raise_script(event, detail)] { backend.evaluate_script(script); });
+        });
+    }
+
     // Units plugged in or out (or a changed scenario) make the page refresh its list.
     backend.watch_units(setup.scenario_file, [&backend] { backend.evaluate_script(raise_script("units-changed")); });
 

@@ -4,6 +4,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "Backend.h"
 #include "PageDispatch.h"
@@ -11,6 +14,9 @@
 #include "SystemFacts.h"
 
 namespace tessaro {
+
+// Raises `event` with `detail` in the page, in the order of the calls; callable from any thread.
+using PageEventRaiser = std::function<void(std::string_view event, const nlohmann::json& detail)>;
 
 struct ShellSetup {
     // The program's name in the user's session: one instance runs per session.
@@ -25,6 +31,8 @@ struct ShellSetup {
     std::span<const std::string_view> page_style_hashes;
     SystemFacts facts;
     CommandHandler handler;
+    // Given, before the window opens, how to raise the program's own events in the page.
+    std::function<void(PageEventRaiser)> page_events;
     // The simulator's scenario file, watched like the USB bus; empty for none.
     std::string scenario_file;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,15 +14,8 @@ inline constexpr const char* fpga_file_name = "dalo7310a75.bit";
 // Waits 1 s, then brings up every attached model-43 module in turn and returns
 // one record per module, in enumeration order. resource_path (UTF-8) names the
 // folder holding the FPGA file. Blocks for the whole run; a failing module
-// gives a placeholder record, never an exception.
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path);
-
-// The same with the wait supplied by the caller: `settle` runs first, and enumeration begins
-// when it returns. For a caller that must know when enumeration begins.
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const std::function<void()>& settle);
-
-// get_navro_info(resource_path), telling `observer` as each module's bring-up begins. The
-// observer must not throw.
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const ProgressObserver& observer);
+// gives a placeholder record, never an exception. `observer`, when set, is told
+// as each module's bring-up begins and must not throw.
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const ProgressObserver& observer = {});
 
 }  // namespace navro

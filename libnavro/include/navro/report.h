@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Failure {
     std::string fpga_serial;
     Step step = Step::open;
     std::string message;  // what the failing call threw, unchanged
+    // FrontPanel's result where the failing step got one: that of opening the module, of loading
+    // the FPGA file, or of the last wire-out update of an MCU wait that ran out.
+    std::optional<int> frontpanel_code{};
 
     bool operator==(const Failure&) const = default;
 };
@@ -66,16 +70,10 @@ struct Progress {
 };
 using ProgressObserver = std::function<void(const Progress&)>;
 
-// get_navro_info that also keeps the reasons: waits 1 s, enumerates once, brings up every
-// model-43 module in turn. Blocks for the whole run and throws nothing but exhausted memory.
-InventoryReport get_inventory_report(const std::string& resource_path);
-
-// The same with the wait supplied by the caller: `settle` runs first, and enumeration begins
-// when it returns.
-InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle);
-
-// The same, telling `observer` as each module's bring-up begins. The observer must not throw.
+// get_navro_info that also keeps the reasons: `settle` runs first (the host's wait), then one
+// enumeration, and every model-43 module is brought up in turn; `observer`, when set, is told as
+// each begins and must not throw. Blocks for the whole run and throws nothing but exhausted memory.
 InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle,
-                                     const ProgressObserver& observer);
+                                     const ProgressObserver& observer = {});
 
 }  // namespace navro

@@ -125,7 +125,17 @@ export function explain(report) {
   if (hosts.length > 0) {
     lines.push({ text: `${modules(hosts.length)} did not start the FPGA design's host interface; reinstall the program.` });
   }
-  const waits = byStep('mcu_wait');
+  // A wait that ran out on a failed wire-out update: the unit stopped answering, its controller
+  // is not to blame.
+  /** @param {any} f */
+  const unread = (f) => typeof f?.frontpanel_code === 'number' && f.frontpanel_code !== 0;
+  const waits = byStep('mcu_wait').filter((/** @type {any} */ f) => !unread(f));
+  const lost = byStep('mcu_wait').filter(unread);
+  if (lost.length > 0) {
+    lines.push({
+      text: `${modules(lost.length)} stopped answering: ${lost.length === 1 ? 'its' : 'their'} wire-outs could not be read; check the USB cable and power.`
+    });
+  }
   if (waits.length > 0) {
     lines.push({
       text: `${waits.length === 1 ? "1 unit's controller" : `The controllers of ${waits.length} units`} did not become ready; power-cycle the ${waits.length === 1 ? 'unit' : 'units'}.`
@@ -165,8 +175,13 @@ export function explain(report) {
         advice = 'Reinstall the program so that the FPGA file is the right one.';
         break;
       case 'mcu_wait':
-        problem = "the unit's controller did not become ready within 3 s";
-        advice = 'Power-cycle the unit, then refresh.';
+        if (unread(failure)) {
+          problem = `its wire-outs could not be read, FrontPanel code ${failure.frontpanel_code}`;
+          advice = 'Check the USB cable and power, then refresh.';
+        } else {
+          problem = "the unit's controller did not become ready within 3 s";
+          advice = 'Power-cycle the unit, then refresh.';
+        }
         break;
       default:
         problem = 'did not come up';

@@ -30,7 +30,7 @@ export const getUnitsSimulated = () => invoke('builtin:units.simulated');
 /**
  * Calls `listener` each time the host raises `event`; returns the function that stops it.
  * @param {string} event
- * @param {() => void} listener
+ * @param {(detail?: any) => void} listener
  * @returns {() => void}
  */
 export function listen(event, listener) {
@@ -52,6 +52,14 @@ export function listen(event, listener) {
 
 // Raised when a unit is attached or detached (or the simulator's scenario changes), once per burst.
 export const onUnitsChanged = (/** @type {() => void} */ listener) => listen('units-changed', listener);
+
+/**
+ * @typedef {{ inventory: number, module: number, modules: number, fpga_serial: string }} InventoryProgress
+ */
+// Raised as each module of an inventory the page waits for begins to come up. Inventories are
+// numbered in the order they begin, so a late word of an older one can be told apart.
+export const onInventoryProgress = (/** @type {(progress: InventoryProgress) => void} */ listener) =>
+  listen('inventory-progress', listener);
 
 // Why attached modules are not listed, as of the latest inventory (or the one under way);
 // null before the first.

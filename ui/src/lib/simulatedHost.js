@@ -43,12 +43,12 @@ const BUILTINS = {
   'builtin:units.simulated': true
 };
 
-/** @type {Map<string, Set<() => void>>} */
+/** @type {Map<string, Set<(detail?: any) => void>>} */
 const listeners = new Map();
 
 /**
  * @param {string} event
- * @param {() => void} listener
+ * @param {(detail?: any) => void} listener
  */
 export function simulatedListen(event, listener) {
   if (!listeners.has(event)) listeners.set(event, new Set());
@@ -56,9 +56,12 @@ export function simulatedListen(event, listener) {
   return () => listeners.get(event)?.delete(listener);
 }
 
-/** @param {string} event */
-function raise(event) {
-  for (const listener of listeners.get(event) ?? []) listener();
+/**
+ * @param {string} event
+ * @param {unknown} [detail]
+ */
+function raise(event, detail) {
+  for (const listener of listeners.get(event) ?? []) listener(detail);
 }
 
 // In the browser console of `npm run dev`: tessaroDev.attach() / tessaroDev.detach() plug a
@@ -84,6 +87,10 @@ export const devControls = {
 };
 if (typeof window !== 'undefined') Object.assign(window, { tessaroDev: devControls });
 
+// How long the stand-in takes to bring up a module, and the inventories it has begun.
+const MODULE_MS = 700;
+let inventories = 0;
+
 /** @param {number} ms */
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -95,14 +102,20 @@ export async function simulatedInvoke(command, _args) {
   if (Object.hasOwn(BUILTINS, command)) return /** @type {Record<string, unknown>} */ (BUILTINS)[command];
   if (command.startsWith('plugin:')) throw `plugin command ${command} refused`;
   if (command === 'device_list') {
-    // The real inventory waits 1 s before it enumerates.
+    // The real inventory waits 1 s before it enumerates, then brings each module up in turn.
     await sleep(1000);
-    return structuredClone(DEMO_UNITS);
+    const units = structuredClone(DEMO_UNITS);
+    inventories += 1;
+    for (const [index, unit] of units.entries()) {
+      raise('inventory-progress', { fpga_serial: unit.fpga_serial, inventory: inventories, module: index + 1, modules: units.length });
+      await sleep(MODULE_MS);
+    }
+    return units;
   }
   if (command === 'device_diagnostics') {
     return {
       bus: { devices: DEMO_UNITS.map(() => ({ accessible: true, devnode: '' })), source: 'simulator' },
-      failures: [{ fpga_serial: 'SIM-DEMO-0002', message: 'MCU is not idle', step: 'mcu_wait' }],
+      failures: [{ fpga_serial: 'SIM-DEMO-0002', frontpanel_code: null, message: 'MCU is not idle', step: 'mcu_wait' }],
       fpga_file: { folder: 'resources', name: 'dalo7310a75.bit', state: 'present' },
       frontpanel: { path: 'resources/libokFrontPanel.so', same_major: true, version: '5.2.11-simulator', written_for: '5.2.11' },
       other_modules: [],

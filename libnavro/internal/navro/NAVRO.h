@@ -14,7 +14,8 @@ public:
     // Takes the device over (the argument is empty afterwards, even when this
     // throws), polls wire-out 0x22 every 50 ms until it reads 0 and then reads
     // the identity. Throws std::runtime_error "MCU is not idle" when the MCU is
-    // still busy after more than 3 s; the device's own exceptions pass through.
+    // still busy after more than 3 s: a StepError that carries the status of the
+    // last refresh when that failed. The device's own exceptions pass through.
     // Either way the device is destroyed before the exception leaves.
     explicit NAVRO(std::unique_ptr<Device> device);
     virtual ~NAVRO();

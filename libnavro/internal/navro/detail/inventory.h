@@ -1,6 +1,6 @@
 #pragma once
 
-// The inventory's parts, open to tests. Callers use navro/inventory.h.
+// The inventory's parts, inside the library and its tests. Callers use navro/inventory.h.
 
 #include <chrono>
 #include <cstdint>
@@ -22,14 +22,13 @@ NAVROInfo unit_info(const std::string& fpga_serial, std::uint32_t serial_word, s
 NAVROInfo placeholder_info(const std::string& fpga_serial);
 
 // get_navro_info with the wait before enumeration as a parameter.
-std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle);
+std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle,
+                                      const ProgressObserver& observer = {});
 
-// get_inventory_report with the wait before enumeration as a parameter.
-InventoryReport get_inventory_report(const std::string& resource_path, std::chrono::nanoseconds settle);
-
-// The loop both share: each serial brought up in turn, one record each. With failures,
-// why each placeholder is one, in the same order. `observer`, when set, is told as each begins.
+// The loop both entry points share: each serial brought up in turn, one record each. With
+// failures, why each placeholder is one, in the same order. `observer`, when set, is told as each
+// begins.
 std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<std::string>& serials,
-                                std::vector<Failure>* failures, const ProgressObserver* observer = nullptr);
+                                std::vector<Failure>* failures, const ProgressObserver& observer);
 
 }  // namespace navro::detail
