@@ -84,6 +84,9 @@ if(TESSARO_BUILD_TESTS)
   add_test(NAME windows_listing_matches_linux.failure
            COMMAND ${PYTHON3} ${compare} $<TARGET_FILE:fenwir-tessaro> ${TESSARO_LINUX_PROGRAM}
                    [=[{"modules": [{"serial": "1740000JOK"}, {"serial": "2040000ABC", "opens": false}, {"serial": "1723000ABC", "model": 24}]}]=])
+  add_test(NAME windows_texts_match_linux
+           COMMAND ${PYTHON3} "${PROJECT_SOURCE_DIR}/tests/windows/compare_texts.py" $<TARGET_FILE:fenwir-tessaro>
+                   ${TESSARO_LINUX_PROGRAM})
   # Run from a folder that the ANSI code page cannot spell.
   add_test(NAME windows_listing_from_a_non_ascii_folder
            COMMAND ${PYTHON3} "${PROJECT_SOURCE_DIR}/tests/windows/non_ascii_folder.py" $<TARGET_FILE_DIR:fenwir-tessaro>)
