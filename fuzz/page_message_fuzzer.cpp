@@ -1,4 +1,4 @@
-// Message text as the page posts it, through parsing, the shell's dispatch and the bridge:
+// Message text as the page posts it, through the page calls and the bridge:
 // every message is settled exactly once, with reply text that is a JSON object holding
 // exactly one of "ok" and "error" (and the call's id).
 #include <cstddef>
@@ -12,8 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuiltinQueries.h"
 #include "CommandBridge.h"
-#include "HandlePageMessage.h"
+#include "PageCalls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,19 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           {{"1723000ABC", 24}}};
         },
         [](std::function<void()> task) { task(); });
-    static const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-                                               schedule, [](std::function<void()> task) { task(); });
-    static const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
+    static const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule,
+                                               [](std::function<void()> task) { task(); });
+    static const tessaro::PageCalls calls = [] {
+        tessaro::PageCalls table;
+        tessaro::add_builtin_queries(table, {"x86_64", "linux", "12", "Linux", "/tmp"});
+        bridge.add_to(table);
+        return table;
+    }();
 
     int settled = 0;
     std::string reply;
-    tessaro::handle_page_message(
-        "tessaro://localhost/", text,
-        [&](std::string r) {
-            ++settled;
-            reply = std::move(r);
-        },
-        facts, [](tessaro::PageCall call, tessaro::Resolver r) { bridge.handle(call, r); });
+    calls.answer("tessaro://localhost/", text, [&](std::string r) {
+        ++settled;
+        reply = std::move(r);
+    });
     if (settled != 1) std::abort();
 
     // Exactly one of "ok" and "error", and the call's id when it had one.

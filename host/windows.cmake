@@ -4,53 +4,57 @@
 
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
-configure_file(src/app/AppConfig.h.in "${CMAKE_CURRENT_BINARY_DIR}/generated/AppConfig.h" @ONLY)
+
+# The rooms of host/CMakeLists.txt, each with what the command line needs of it: no backend, and
+# of the shell only UTF-8 and the reply type, so neither Brotli nor Asio.
+set(TESSARO_FRONTPANEL_FILE_NAME "okFrontPanel.dll")
+configure_file(src/SharedFacts.h.in "${CMAKE_CURRENT_BINARY_DIR}/generated/SharedFacts.h" @ONLY)
+include("${PROJECT_SOURCE_DIR}/cmake/UdevRule.cmake")
+tessaro_generate_udev_rule("${PROJECT_SOURCE_DIR}" src/app/UdevRule.h.in "${CMAKE_CURRENT_BINARY_DIR}/generated/app/UdevRule.h")
+add_library(tessaro_host_facts INTERFACE)
+target_include_directories(tessaro_host_facts INTERFACE "${CMAKE_CURRENT_BINARY_DIR}/generated")
 
 add_library(tessaro_host_platform STATIC
+  src/platform/ErrorLine.cpp
   src/platform/windows/ExecutableName.cpp
   src/platform/windows/InstallLayout.cpp
   src/platform/windows/InventoryLock.cpp
   src/platform/windows/LoadedLibrary.cpp
   src/platform/windows/SystemFacts.cpp
   src/platform/windows/TemporaryFolder.cpp
+  src/platform/windows/UsbBus.cpp
   src/platform/windows/WideText.cpp)
 target_include_directories(tessaro_host_platform PUBLIC src/platform)
-target_link_libraries(tessaro_host_platform PRIVATE psapi tessaro_warnings)
+target_link_libraries(tessaro_host_platform PUBLIC tessaro_host_facts PRIVATE psapi tessaro_warnings)
 
-# What the command line needs of the app and the shell: the listing, the diagnostics report,
-# the resource folder, the FrontPanel library's facts and the inventory.
-add_library(tessaro_host_core STATIC
-  src/shell/ErrorLine.cpp
-  src/shell/PageCall.cpp
-  src/shell/Utf8.cpp
+add_library(tessaro_host_shell STATIC src/shell/PageReply.cpp src/shell/Utf8.cpp)
+target_include_directories(tessaro_host_shell PUBLIC src/shell)
+target_link_libraries(tessaro_host_shell PUBLIC tessaro_host_platform nlohmann_json::nlohmann_json PRIVATE tessaro_warnings)
+
+add_library(tessaro_host_app STATIC
+  src/app/Advice.cpp
   src/app/CommandLine.cpp
   src/app/DeviceList.cpp
   src/app/Diagnostics.cpp
   src/app/FrontPanelKind.cpp
   src/app/FrontPanelLibrary.cpp
   src/app/ResourceFolder.cpp
+  src/app/SimulatedBus.cpp
   src/app/TerminalProgress.cpp
+  src/app/UnitBus.cpp
   src/app/UnitListing.cpp)
-target_include_directories(tessaro_host_core PUBLIC src/app src/shell src/platform "${CMAKE_CURRENT_BINARY_DIR}/generated"
-  $<TARGET_PROPERTY:navro::navro,INTERFACE_INCLUDE_DIRECTORIES>)
-# No build-folder rule: the build's bin folder is laid out as an installed program's.
-target_compile_definitions(tessaro_host_core
-  PUBLIC TESSARO_FRONTPANEL_FILE_NAME="okFrontPanel.dll"
-  PRIVATE TESSARO_BUILD_FOLDER="" TESSARO_STAND_IN_FPGA_TEXT="${TESSARO_STAND_IN_FPGA_TEXT}")
-target_link_libraries(tessaro_host_core PUBLIC tessaro_host_platform nlohmann_json::nlohmann_json Threads::Threads
-                                        PRIVATE tessaro_warnings)
+target_include_directories(tessaro_host_app PUBLIC src/app $<TARGET_PROPERTY:navro::navro,INTERFACE_INCLUDE_DIRECTORIES>
+                                            PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/generated/app")
+# No build-folder rule (TESSARO_BUILD_FOLDER): the build's bin folder is laid out as installed.
+target_compile_definitions(tessaro_host_app PRIVATE TESSARO_STAND_IN_FPGA_TEXT="${TESSARO_STAND_IN_FPGA_TEXT}")
+target_link_libraries(tessaro_host_app PUBLIC tessaro_host_shell Threads::Threads PRIVATE tessaro_warnings)
 
 add_library(tessaro_host_inventory STATIC src/app/Inventory.cpp)
-target_link_libraries(tessaro_host_inventory PUBLIC tessaro_host_core navro::navro FrontPanel::FrontPanel
+target_link_libraries(tessaro_host_inventory PUBLIC tessaro_host_app navro::navro FrontPanel::FrontPanel
                                              PRIVATE tessaro_warnings)
 
-# What the USB bus says of the units: the simulator's, when it is the FrontPanel in use.
-add_library(tessaro_host_bus STATIC src/app/SimulatedBus.cpp src/platform/windows/BusFacts.cpp)
-target_include_directories(tessaro_host_bus PUBLIC src/app src/platform)
-target_link_libraries(tessaro_host_bus PUBLIC tessaro_host_platform PRIVATE tessaro_warnings)
-
 add_executable(fenwir-tessaro src/app/NoWindowMain.cpp src/app/ListUnits.cpp src/app/RunCommandLine.cpp)
-target_link_libraries(fenwir-tessaro PRIVATE tessaro_host_inventory tessaro_host_bus tessaro_host_core tessaro_warnings)
+target_link_libraries(fenwir-tessaro PRIVATE tessaro_host_inventory tessaro_warnings)
 
 if(TESSARO_BUILD_TESTS)
   add_executable(windows_platform_test tests/WindowsPlatformTest.cpp)
@@ -63,7 +67,7 @@ if(TESSARO_BUILD_TESTS)
   gtest_discover_tests(windows_platform_test)
 
   add_executable(windows_resource_folder_test tests/WindowsResourceFolderTest.cpp)
-  target_link_libraries(windows_resource_folder_test PRIVATE tessaro_host_core GTest::gtest_main tessaro_warnings)
+  target_link_libraries(windows_resource_folder_test PRIVATE tessaro_host_app GTest::gtest_main tessaro_warnings)
   set_target_properties(windows_resource_folder_test PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/platform-é-Ω")
   gtest_discover_tests(windows_resource_folder_test)

@@ -2,9 +2,10 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import { svelteTesting } from '@testing-library/svelte/vite';
 import { defineConfig } from 'vite';
 import { bootstrapStylesheet } from './tools/bootstrap-stylesheet.js';
+import { identity } from './tools/identity.js';
 
 export default defineConfig({
-  plugins: [sveltekit(), bootstrapStylesheet(), process.env.VITEST && svelteTesting()],
+  plugins: [sveltekit(), bootstrapStylesheet(), identity(), process.env.VITEST && svelteTesting()],
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.js'],

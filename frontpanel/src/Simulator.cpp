@@ -56,12 +56,14 @@ Simulator::Object* Simulator::find(Handle h)
     return it == objects_.end() ? nullptr : it->second.get();
 }
 
+#ifdef FPSIM_CALL_LOG
 void Simulator::log(const Object& o, const std::string& call)
 {
     constexpr std::size_t kept_calls = 10000;
     if (log_.size() == kept_calls) log_.pop_front();
     log_.push_back(std::to_string(o.id) + " " + call);
 }
+#endif
 
 void Simulator::close(Object& o)
 {
@@ -362,9 +364,12 @@ void Simulator::reset_counters()
     std::lock_guard lock(mutex_);
     peak_open_modules_ = open_modules_;
     double_open_seen_ = false;
+#ifdef FPSIM_CALL_LOG
     log_.clear();
+#endif
 }
 
+#ifdef FPSIM_CALL_LOG
 std::string Simulator::call_log()
 {
     std::lock_guard lock(mutex_);
@@ -372,5 +377,6 @@ std::string Simulator::call_log()
     for (const auto& line : log_) text += line + "\n";
     return text;
 }
+#endif
 
 }  // namespace fpsim

@@ -71,7 +71,9 @@ public:
     int peak_open_modules();
     bool double_open_seen();
     void reset_counters();
+#ifdef FPSIM_CALL_LOG
     std::string call_log();
+#endif
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -79,7 +81,12 @@ private:
     using Object = okFrontPanelHandle;
 
     Object* find(Handle h);
+#ifdef FPSIM_CALL_LOG
     void log(const Object& o, const std::string& call);
+#else
+    // The call log is kept by test builds only.
+    void log(const Object&, const std::string&) {}
+#endif
     void close(Object& o);
     long pipe(Handle h, bool in, int address, std::optional<int> block_size, long length, const unsigned char* source,
               unsigned char* target);
@@ -90,7 +97,9 @@ private:
     int open_modules_ = 0;
     int peak_open_modules_ = 0;
     bool double_open_seen_ = false;
+#ifdef FPSIM_CALL_LOG
     std::deque<std::string> log_;  // the most recent calls only, so a long run stays small
+#endif
 };
 
 }  // namespace fpsim

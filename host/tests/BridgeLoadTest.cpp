@@ -1,5 +1,5 @@
 // Eight device_list messages at once, from message text to reply text through the shell's
-// dispatch, the bridge, the task pool and the real library on the simulator.
+// page calls, the bridge, the task pool and the real library on the simulator.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,8 +16,7 @@
 #include "CommandBridge.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
-#include "PageDispatch.h"
-#include "PageMessage.h"
+#include "PageCalls.h"
 #include "TaskPool.h"
 #include "navro/inventory.h"
 #include "okFrontPanelSim.h"
@@ -41,23 +40,19 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
     okFrontPanelSim_Reset();
 
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
-    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); }, schedule, tessaro::spawn_task);
-    const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
+    const tessaro::CommandBridge bridge(std::optional<fs::path>(folder), schedule, tessaro::spawn_task);
+    tessaro::PageCalls calls;
+    bridge.add_to(calls);
     constexpr int requests = 8;
     std::vector<std::promise<std::string>> replies(requests);
     std::vector<int> settled(requests, 0);
     for (int i = 0; i < requests; ++i) {
-        auto parsed =
-            tessaro::parse_page_message(R"({"cmd":"device_list","args":{"request":)" + std::to_string(i) + "}}");
-        ASSERT_TRUE(std::holds_alternative<tessaro::PageCall>(parsed));
-        tessaro::dispatch_page_call(
-            std::get<tessaro::PageCall>(std::move(parsed)),
-            [&, i](tessaro::Reply r) {
-                if (++settled[static_cast<std::size_t>(i)] == 1) {
-                    replies[static_cast<std::size_t>(i)].set_value(tessaro::reply_text(r));
-                }
-            },
-            facts, [&](tessaro::PageCall call, tessaro::Resolver resolve) { bridge.handle(call, resolve); });
+        calls.answer("tessaro://localhost/", R"({"cmd":"device_list","args":{"request":)" + std::to_string(i) + "}}",
+                     [&, i](std::string reply) {
+                         if (++settled[static_cast<std::size_t>(i)] == 1) {
+                             replies[static_cast<std::size_t>(i)].set_value(std::move(reply));
+                         }
+                     });
     }
 
     const std::string expected =

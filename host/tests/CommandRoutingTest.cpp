@@ -5,10 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "AppConfig.h"
+#include "BuiltinQueries.h"
 #include "CommandBridge.h"
-#include "PageDispatch.h"
+#include "PageCalls.h"
 #include "PageOrigin.h"
+#include "SharedFacts.h"
 
 namespace {
 
@@ -32,31 +33,40 @@ struct Harness {
                 return navro::InventoryReport{};
             },
             [](std::function<void()> task) { task(); });
-        const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); },
-                                            schedule,
+        const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule,
                                             [this](std::function<void()> task) {
                                                 ++tasks;
                                                 task();
                                             });
+        // The program's table, each command noting that it was reached.
+        tessaro::PageCalls program;
+        tessaro::add_builtin_queries(program, facts);
+        bridge.add_to(program);
+        tessaro::PageCalls calls;
+        for (const char* command : {"device_list", "device_diagnostics"}) {
+            calls.add(
+                command,
+                [&, command](const nlohmann::json& a, tessaro::Resolver resolve) {
+                    handled.push_back(command);
+                    program.call(PageCall{command, a}, std::move(resolve));
+                },
+                tessaro::PageCalls::Arguments::ignored);
+        }
+        tessaro::add_builtin_queries(calls, facts);
+
         std::optional<Reply> reply;
         int settled = 0;
-        tessaro::dispatch_page_call(
-            PageCall{name, std::move(args)},
-            [&](Reply r) {
-                ++settled;
-                reply = std::move(r);
-            },
-            facts,
-            [&](PageCall c, tessaro::Resolver resolve) {
-                handled.push_back(c.name);
-                bridge.handle(std::move(c), std::move(resolve));
-            });
+        calls.call(PageCall{name, std::move(args)}, [&](Reply r) {
+            ++settled;
+            reply = std::move(r);
+        });
         EXPECT_EQ(settled, 1) << name;
         return reply.value_or(Reply::error("unsettled"));
     }
 };
 
-TEST(CommandRouting, DeviceListRunsAsATaskAndIgnoresItsArguments)
+// The inventory runs on the schedule's worker; the bridge takes no hop of its own.
+TEST(CommandRouting, DeviceListAsksTheScheduleAndIgnoresItsArguments)
 {
     Harness h;
     for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"serial", "x"}, {"n", 3}}}) {
@@ -64,7 +74,7 @@ TEST(CommandRouting, DeviceListRunsAsATaskAndIgnoresItsArguments)
         EXPECT_TRUE(reply.ok);
         EXPECT_EQ(reply.value, nlohmann::json::array());
     }
-    EXPECT_EQ(h.tasks, 2);
+    EXPECT_EQ(h.tasks, 0);
     EXPECT_EQ(h.inventories, (std::vector<std::string>{"/opt/tessaro/resources", "/opt/tessaro/resources"}));
 }
 
@@ -81,7 +91,7 @@ TEST(CommandRouting, OtherNamesAreRefusedAsReceivedWithoutATask)
     EXPECT_TRUE(h.inventories.empty());
 }
 
-TEST(CommandRouting, BuiltinQueriesAreAnsweredByTheShell)
+TEST(CommandRouting, BuiltinQueriesAreAnsweredAtOnce)
 {
     Harness h;
     const std::pair<std::string_view, std::string_view> answers[] = {
@@ -113,7 +123,7 @@ TEST(CommandRouting, SimulatedUnitsQueryTellsWhichFrontPanelIsLoaded)
     }
 }
 
-TEST(CommandRouting, PluginNamesAreRefusedByTheShell)
+TEST(CommandRouting, PluginNamesAreRefused)
 {
     Harness h;
     for (const std::string name : {"plugin:", "plugin:fs|read", "plugin:device_list"}) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DeviceList.h"
-#include "PageCall.h"
+#include "PageReply.h"
 
 namespace {
 

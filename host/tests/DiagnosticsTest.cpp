@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Advice.h"
 #include "CommandBridge.h"
 #include "Diagnostics.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 using navro::Step;
 using tessaro::BusFacts;
-using tessaro::PageCall;
 using tessaro::Reply;
 
 const navro::InventoryReport mixed = {
@@ -32,19 +32,24 @@ const navro::InventoryReport mixed = {
 TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
 {
     const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false, "1740000NOP"}, {"/dev/bus/usb/002/003", true, ""}}};
-    EXPECT_EQ(tessaro::diagnostics_json(mixed, "", bus).dump(),
+    nlohmann::json reply = tessaro::diagnostics_json(mixed, std::nullopt, bus);
+    // The advice is worked out from the rest of the reply (AdviceTest.cpp).
+    const nlohmann::json advice = reply["advice"];
+    reply.erase("advice");
+    EXPECT_EQ(advice, tessaro::advice_json(reply));
+    EXPECT_EQ(reply.dump(),
               R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004","serial":"1740000NOP"},)"
               R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
               R"("failures":[{"fpga_serial":"1740000MCU","frontpanel_code":-8,)"
               R"("message":"MCU is not idle","step":"mcu_wait"}],)"
-              R"("fpga_file":{"folder":"","name":"dalo7310a75.bit","stand_in":false,"state":"missing"},)"
+              R"("fpga_file":{"folder":null,"name":"dalo7310a75.bit","stand_in":false,"state":"missing"},)"
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
-    EXPECT_EQ(tessaro::diagnostics_json({}, "", std::nullopt)["bus"], nullptr);
+    EXPECT_EQ(tessaro::diagnostics_json({}, std::nullopt, std::nullopt)["bus"], nullptr);
     // A failure without a code says so.
     const navro::InventoryReport busy = {{}, {{"1740000MCU", Step::mcu_wait, "MCU is not idle"}}, {}};
-    EXPECT_EQ(tessaro::diagnostics_json(busy, "", std::nullopt)["failures"][0]["frontpanel_code"], nullptr);
+    EXPECT_EQ(tessaro::diagnostics_json(busy, std::nullopt, std::nullopt)["failures"][0]["frontpanel_code"], nullptr);
 }
 
 TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
@@ -95,7 +100,7 @@ TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
         report.failures.push_back({"S", step, "m"});
     }
     std::vector<std::string> steps;
-    const nlohmann::json written = tessaro::diagnostics_json(report, "", std::nullopt);
+    const nlohmann::json written = tessaro::diagnostics_json(report, std::nullopt, std::nullopt);
     for (const auto& failure : written["failures"]) {
         steps.push_back(failure["step"]);
     }
@@ -105,7 +110,12 @@ TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
 // A bridge and its schedule whose tasks wait until the test runs them, over an inventory that
 // counts its runs.
 struct Bridge {
-    std::optional<std::filesystem::path> folder = "/opt/tessaro";
+    explicit Bridge(std::optional<std::filesystem::path> resource_folder = "/opt/tessaro")
+        : folder(std::move(resource_folder))
+    {
+    }
+
+    std::optional<std::filesystem::path> folder;
     int inventories = 0;
     std::function<void()> during_inventory;   // runs inside the next inventory, after its wait
     std::deque<std::function<void()>> tasks;  // a deque: a running task may add more
@@ -128,16 +138,15 @@ struct Bridge {
             return next_report();
         },
         spawn, std::chrono::nanoseconds(0)};
-    tessaro::CommandBridge bridge{[this] { return folder; }, schedule, spawn,
-                                  [] {
-                                      return BusFacts{"simulator", {{"", true, ""}}};
-                                  }};
+    tessaro::CommandBridge bridge{folder, schedule, spawn, [] { return BusFacts{"simulator", {{"", true, ""}}}; }};
 
     // The call's outcome once settled; empty while it waits.
     std::shared_ptr<std::optional<Reply>> send(const std::string& name)
     {
         auto outcome = std::make_shared<std::optional<Reply>>();
-        bridge.handle(PageCall{name}, [outcome](Reply r) {
+        const auto command =
+            name == "device_list" ? &tessaro::CommandBridge::device_list : &tessaro::CommandBridge::device_diagnostics;
+        (bridge.*command)([outcome](Reply r) {
             EXPECT_FALSE(outcome->has_value()) << "settled twice";
             *outcome = std::move(r);
         });
@@ -168,8 +177,7 @@ TEST(Diagnostics, AnswersFromTheLatestInventoryWithoutRunningOne)
     EXPECT_TRUE((*before)->ok);
     EXPECT_EQ((*before)->value, nullptr);  // no inventory yet
 
-    // Asked while a device_list runs, even before its task found the folder: answered with that
-    // inventory's report when it ends.
+    // Asked while a device_list waits: answered with that inventory's report when it ends.
     const auto list = b.send("device_list");
     const auto during = b.send("device_diagnostics");
     EXPECT_FALSE(during->has_value());
@@ -220,14 +228,14 @@ TEST(Diagnostics, WaitsForTheStartUpInventory)
 
 TEST(Diagnostics, WithoutAResourceFolderTheReportHasNoUnitsAndNoFile)
 {
-    Bridge b;
-    b.folder.reset();
+    Bridge b(std::nullopt);
     const auto list = b.send("device_list");
     const auto report = b.send("device_diagnostics");
     b.run_tasks();
     EXPECT_EQ((*list)->value, nlohmann::json::array());
     ASSERT_TRUE(report->has_value());
-    EXPECT_EQ((*report)->value, tessaro::diagnostics_json({}, "", simulator_bus));
+    EXPECT_EQ((*report)->value, tessaro::diagnostics_json({}, std::nullopt, simulator_bus));
+    EXPECT_EQ((*report)->value["fpga_file"]["folder"], nullptr);
     EXPECT_EQ(b.inventories, 0);
 }
 

@@ -35,11 +35,11 @@ TEST(InventoryConcurrency, TwoDeviceListRequestsAtOnce)
     okFrontPanelSim_Reset();
 
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
-    const tessaro::CommandBridge bridge([&] { return std::optional<fs::path>(folder); }, schedule, tessaro::spawn_task);
+    const tessaro::CommandBridge bridge(std::optional<fs::path>(folder), schedule, tessaro::spawn_task);
     std::promise<tessaro::Reply> first;
     std::promise<tessaro::Reply> second;
-    bridge.handle({"device_list", {}}, [&](tessaro::Reply r) { first.set_value(std::move(r)); });
-    bridge.handle({"device_list", {}}, [&](tessaro::Reply r) { second.set_value(std::move(r)); });
+    bridge.device_list([&](tessaro::Reply r) { first.set_value(std::move(r)); });
+    bridge.device_list([&](tessaro::Reply r) { second.set_value(std::move(r)); });
 
     std::vector<tessaro::Reply> replies;
     for (auto* promise : {&first, &second}) {

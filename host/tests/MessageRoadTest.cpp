@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "BuiltinQueries.h"
 #include "CommandBridge.h"
-#include "HandlePageMessage.h"
-#include "PageMessage.h"
+#include "PageCalls.h"
 
 namespace {
 
@@ -23,14 +23,13 @@ std::string road(const std::string& text, int& inventories)
             return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}, {}, {}};
         },
         at_once);
-    const tessaro::CommandBridge bridge([] { return std::optional<std::filesystem::path>("/opt/tessaro"); }, schedule,
-                                        at_once);
-    const tessaro::SystemFacts facts{"x86_64", "linux", "12", "Linux", "/tmp"};
+    const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule, at_once);
+    tessaro::PageCalls calls;
+    tessaro::add_builtin_queries(calls, {"x86_64", "linux", "12", "Linux", "/tmp"});
+    bridge.add_to(calls);
 
     std::vector<std::string> replies;
-    tessaro::handle_page_message(
-        "tessaro://localhost/", text, [&](std::string reply) { replies.push_back(std::move(reply)); }, facts,
-        [&](tessaro::PageCall call, tessaro::Resolver r) { bridge.handle(call, r); });
+    calls.answer("tessaro://localhost/", text, [&](std::string reply) { replies.push_back(std::move(reply)); });
     EXPECT_EQ(replies.size(), 1u) << text;
     return replies.empty() ? "" : replies.front();
 }

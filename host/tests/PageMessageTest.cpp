@@ -2,41 +2,47 @@
 
 #include <string>
 
-#include "PageCall.h"
 #include "PageMessage.h"
+#include "PageReply.h"
 
 namespace {
 
 using tessaro::PageCall;
-using tessaro::parse_page_message;
+using tessaro::read_page_message;
 
-TEST(PageMessage, ReadsNameAndArguments)
+TEST(PageMessage, ReadsIdNameAndArguments)
 {
-    auto parsed = parse_page_message(R"({"cmd":"device_list","args":{"a":[1,2]}})");
-    ASSERT_TRUE(std::holds_alternative<PageCall>(parsed));
-    EXPECT_EQ(std::get<PageCall>(parsed).name, "device_list");
-    EXPECT_EQ(std::get<PageCall>(parsed).args, nlohmann::json({{"a", {1, 2}}}));
+    auto read = read_page_message(R"({"id":4,"cmd":"device_list","args":{"a":[1,2]}})");
+    ASSERT_TRUE(std::holds_alternative<PageCall>(read.call));
+    EXPECT_EQ(read.id, 4u);
+    EXPECT_EQ(std::get<PageCall>(read.call).name, "device_list");
+    EXPECT_EQ(std::get<PageCall>(read.call).args, nlohmann::json({{"a", {1, 2}}}));
 
-    parsed = parse_page_message(R"({"cmd":"builtin:app.version"})");
-    ASSERT_TRUE(std::holds_alternative<PageCall>(parsed));
-    EXPECT_EQ(std::get<PageCall>(parsed).args, nlohmann::json::object());
+    read = read_page_message(R"({"cmd":"builtin:app.version"})");
+    ASSERT_TRUE(std::holds_alternative<PageCall>(read.call));
+    EXPECT_EQ(read.id, std::nullopt);
+    EXPECT_EQ(std::get<PageCall>(read.call).args, nlohmann::json::object());
 }
 
-// Arguments that are not an object do not lose the name: whether they matter is the
+// Arguments that are not an object do not lose the call: whether they matter is the
 // command's business.
-TEST(PageMessage, KeepsTheNameWhenTheArgumentsAreNotAnObject)
+TEST(PageMessage, KeepsTheCallWhenTheArgumentsAreNotAnObject)
 {
-    for (const char* text : {R"({"cmd":"device_list","args":[]})", R"({"cmd":"device_list","args":null})",
-                             R"({"cmd":"device_list","args":"x"})"}) {
-        const auto parsed = parse_page_message(text);
-        ASSERT_TRUE(std::holds_alternative<PageCall>(parsed)) << text;
-        EXPECT_EQ(std::get<PageCall>(parsed).name, "device_list");
-        EXPECT_EQ(std::get<PageCall>(parsed).args, nlohmann::json::object()) << text;
-        EXPECT_EQ(std::get<PageCall>(parsed).args_refusal, "command arguments are not a JSON object") << text;
+    for (const char* args : {"[]", "null", R"("x")"}) {
+        const auto read = read_page_message(R"({"id":1,"cmd":"device_list","args":)" + std::string(args) + "}");
+        ASSERT_TRUE(std::holds_alternative<PageCall>(read.call)) << args;
+        EXPECT_EQ(std::get<PageCall>(read.call).name, "device_list");
+        EXPECT_EQ(std::get<PageCall>(read.call).args, nlohmann::json::parse(args));
+        EXPECT_EQ(read.id, 1u);
     }
-    const auto parsed = parse_page_message(R"({"cmd":"device_list","args":{}})");
-    ASSERT_TRUE(std::holds_alternative<PageCall>(parsed));
-    EXPECT_EQ(std::get<PageCall>(parsed).args_refusal, std::nullopt);
+}
+
+// The id of a message that is no call is read all the same, once.
+TEST(PageMessage, ReadsTheIdOfAMessageThatIsNoCall)
+{
+    const auto read = read_page_message(R"({"id":10,"cmd":42})");
+    EXPECT_EQ(read.id, 10u);
+    EXPECT_EQ(std::get<std::string>(read.call), "message has no command name");
 }
 
 struct BadMessage {
@@ -53,9 +59,9 @@ class BadPageMessageTest : public testing::TestWithParam<BadMessage> {};
 
 TEST_P(BadPageMessageTest, GivesAnErrorValue)
 {
-    const auto parsed = parse_page_message(GetParam().text);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-    EXPECT_EQ(std::get<std::string>(parsed), GetParam().error);
+    const auto read = read_page_message(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read.call));
+    EXPECT_EQ(std::get<std::string>(read.call), GetParam().error);
 }
 
 std::string huge_message()
@@ -80,7 +86,7 @@ TEST(PageMessage, DeepNestingWithinTheLimitIsHandled)
     const std::size_t depth = 200000;
     const std::string text = R"({"cmd":"x","args":{"a":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
     ASSERT_LE(text.size(), tessaro::max_page_message_size);
-    EXPECT_TRUE(std::holds_alternative<PageCall>(parse_page_message(text)));
+    EXPECT_TRUE(std::holds_alternative<PageCall>(read_page_message(text).call));
 }
 
 TEST(ReplyText, WrapsTheValueAsOkOrError)

@@ -8,11 +8,11 @@
 #include <future>
 #include <optional>
 
-#include "BusFacts.h"
 #include "CommandBridge.h"
 #include "Inventory.h"
 #include "SimFixtures.h"
 #include "TaskPool.h"
+#include "UnitBus.h"
 #include "navro/inventory.h"
 
 namespace {
@@ -41,11 +41,12 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
 
     const auto at_once = [](std::function<void()> task) { task(); };
     tessaro::InventorySchedule schedule(std::chrono::nanoseconds(0), tessaro::take_inventory, at_once);
-    const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, at_once,
-                                        tessaro::current_bus_facts);
+    const tessaro::CommandBridge bridge(std::optional(folder.path()), schedule, at_once, tessaro::current_bus_facts);
     const auto ask = [&](const char* name) {
         std::optional<tessaro::Reply> reply;
-        bridge.handle(tessaro::PageCall{name}, [&](tessaro::Reply r) { reply = std::move(r); });
+        const auto command = std::string_view(name) == "device_list" ? &tessaro::CommandBridge::device_list
+                                                                     : &tessaro::CommandBridge::device_diagnostics;
+        (bridge.*command)([&](tessaro::Reply r) { reply = std::move(r); });
         return reply.value().value;
     };
     EXPECT_EQ(ask("device_list").size(), 2u);
@@ -81,15 +82,15 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
             return tessaro::take_inventory(path, settle, observer);
         },
         tessaro::spawn_task);
-    const tessaro::CommandBridge bridge([&] { return std::optional(folder.path()); }, schedule, tessaro::spawn_task,
+    const tessaro::CommandBridge bridge(std::optional(folder.path()), schedule, tessaro::spawn_task,
                                         tessaro::current_bus_facts);
     std::promise<void> first;
     std::promise<void> second;
     std::promise<nlohmann::json> report;
-    bridge.handle({"device_list", {}}, [&](tessaro::Reply) { first.set_value(); });
-    bridge.handle({"device_list", {}}, [&](tessaro::Reply) { second.set_value(); });
+    bridge.device_list([&](tessaro::Reply) { first.set_value(); });
+    bridge.device_list([&](tessaro::Reply) { second.set_value(); });
     std::future<void> lists[] = {first.get_future(), second.get_future()};
-    bridge.handle({"device_diagnostics", {}}, [&](tessaro::Reply r) { report.set_value(std::move(r.value)); });
+    bridge.device_diagnostics([&](tessaro::Reply r) { report.set_value(std::move(r.value)); });
 
     auto answer = report.get_future();
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);

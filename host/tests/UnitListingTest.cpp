@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Diagnostics.h"
 #include "UnitListing.h"
 
 namespace {
@@ -29,26 +30,27 @@ TEST(UnitTable, NoUnitLeft)
     EXPECT_EQ(tessaro::unit_table({{"Unknown", "17400001XY", "", 0, 0, 0, 0}}), "No NAVRO detected.\n");
 }
 
-TEST(DiagnosticsLines, AdviceOfTheReportWhenItHasSome)
+// The window's lines, as plain text: the report's own advice, worked out from its facts.
+TEST(DiagnosticsLines, TheAdviceOfTheReportAsText)
 {
-    const auto diagnostics = nlohmann::json::parse(R"({
-        "advice": ["Plain line.",
-                   {"text": "Install the udev rule:", "command": "sudo tee rule"},
-                   {"parts": [{"text": "Module "}, "1740000JOK", {"text": " is a different board"}]}],
-        "failures": [{"fpga_serial": "1740000JOK", "message": "m", "step": "open"}]})");
-    EXPECT_EQ(tessaro::diagnostics_lines(diagnostics),
-              (std::vector<std::string>{"Plain line.", "Install the udev rule: sudo tee rule",
-                                        "Module 1740000JOK is a different board"}));
-}
-
-TEST(DiagnosticsLines, WithoutAdviceEachModuleThatDidNotComeUp)
-{
-    const auto diagnostics = nlohmann::json::parse(R"({
-        "failures": [{"fpga_serial": "17400001XY", "message": "FPGA configuration failed with error : -7",
-                      "step": "fpga_load"}]})");
+    const navro::InventoryReport report = {
+        {{"Unknown", "1740000NOP", "", 0, 0, 0, 0}},
+        {{"1740000NOP", navro::Step::open, "Device could not be opened.  Is one connected?"}},
+        {{"1723000ABC", 24}}};
+    const nlohmann::json diagnostics = tessaro::diagnostics_json(report, std::nullopt, std::nullopt);
     EXPECT_EQ(tessaro::diagnostics_lines(diagnostics),
               (std::vector<std::string>{
-                  "Module 17400001XY could not be brought up (fpga_load): FPGA configuration failed with error : -7"}));
+                  "The program did not find its resources folder (the FrontPanel library and the FPGA file "
+                  "dalo7310a75.bit), so it cannot look for units. Start it by its own path, not through a symbolic "
+                  "link; if it still says this, reinstall the program."}));
+    const nlohmann::json with_folder = tessaro::diagnostics_json(report, "/nowhere", std::nullopt);
+    EXPECT_EQ(tessaro::diagnostics_lines(with_folder),
+              (std::vector<std::string>{
+                  "1 module could not be opened; check the USB cable and power.",
+                  "1 attached module is a different board (model 24), not a NAVRO unit.",
+                  "Module 1740000NOP: could not be opened (Device could not be opened.  Is one connected?). Check the "
+                  "USB cable and power, close any other program using the unit, then refresh.",
+                  "Module 1723000ABC is a different board (model 24). Nothing to do: it is not a NAVRO unit."}));
     EXPECT_TRUE(tessaro::diagnostics_lines(nlohmann::json::object()).empty());
 }
 

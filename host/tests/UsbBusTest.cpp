@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "linux/UsbBus.h"
+#include "BusFacts.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ protected:
             ::close(out[0]);
             std::string text = "cannot drop privileges";
             if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0) {
-                text = describe(tessaro::linux_bus::read_usb_bus());
+                text = describe(tessaro::read_usb_bus());
             }
             [[maybe_unused]] const auto written = ::write(out[1], text.data(), text.size());
             ::_exit(0);
@@ -106,9 +106,9 @@ TEST_F(UsbBusTest, NoDeviceOfTheVendorIsAnEmptyBus)
     add_device("1-1", "1d6b", 1, 2, 0666);  // a hub of another maker
     add_device("1-4", "151f", 1, 7, 0666);
     // The fake bus is the one read: the module shows, and is gone once unplugged.
-    ASSERT_EQ(describe(tessaro::linux_bus::read_usb_bus()), "udev: /dev/bus/usb/001/007 rw");
+    ASSERT_EQ(describe(tessaro::read_usb_bus()), "udev: /dev/bus/usb/001/007 rw");
     umockdev_testbed_remove_device(testbed_, sysfs_path("1-4", 1).c_str());
-    EXPECT_EQ(describe(tessaro::linux_bus::read_usb_bus()), "udev:");
+    EXPECT_EQ(describe(tessaro::read_usb_bus()), "udev:");
 }
 
 TEST_F(UsbBusTest, TellsWhichDevicesThisUserMayOpen)
@@ -120,7 +120,7 @@ TEST_F(UsbBusTest, TellsWhichDevicesThisUserMayOpen)
     add_device("2-1", "151F", 2, 3, 0666, "1740000CBL");  // a rule gave everyone access
     EXPECT_EQ(facts_as_nobody(), "udev: /dev/bus/usb/001/004 denied 1740000NOP /dev/bus/usb/002/003 rw 1740000CBL");
     // Root may open both.
-    EXPECT_EQ(describe(tessaro::linux_bus::read_usb_bus()),
+    EXPECT_EQ(describe(tessaro::read_usb_bus()),
               "udev: /dev/bus/usb/001/004 rw 1740000NOP /dev/bus/usb/002/003 rw 1740000CBL");
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "navro/StepError.h"
+#include "navro/report.h"
 
 namespace navro {
 namespace {
@@ -13,7 +14,6 @@ constexpr unsigned int mcu_status = 0x22;  // 0: idle
 constexpr unsigned int config_address = 0x31;
 constexpr unsigned int serial_address = 0x32;
 constexpr std::chrono::nanoseconds poll_interval{50'000'000};
-constexpr std::chrono::nanoseconds idle_limit{3'000'000'000};
 
 }  // namespace
 
@@ -26,7 +26,7 @@ NAVRO::NAVRO(std::unique_ptr<Device> device) : device_(std::move(device))
         const std::int32_t refreshed = device_->read_registers();
         if (device_->get_register(mcu_status) == 0) break;
         std::this_thread::sleep_for(poll_interval);
-        if (std::chrono::steady_clock::now() - t0 > idle_limit) {
+        if (std::chrono::steady_clock::now() - t0 > mcu_idle_limit) {
             throw StepError(Step::mcu_wait, "MCU is not idle",
                             refreshed == 0 ? std::nullopt : std::optional<int>(refreshed));
         }

@@ -5,13 +5,16 @@
 // another board; the section below the panel names each with its own advice, and goes once all
 // is well.
 import assert from 'node:assert/strict';
-import { symlinkSync } from 'node:fs';
-import { join } from 'node:path';
+import { readFileSync, symlinkSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { before, describe, test } from 'node:test';
 
 import { REFRESH_BUTTON, saveScreenshot, settled, watchPanel } from './page.mjs';
 import { binary, brisa, brisaRow, programSession } from './session.mjs';
 import { waitFor } from './webdriver.mjs';
+
+const RULE_FILE = join(dirname(fileURLToPath(import.meta.url)), '../../packaging/linux/60-fenwir-tessaro.rules');
 
 // U+202E, right-to-left override: kept to the serial, it must not turn the words after it.
 const CABLE = '17\u202E40CBL';
@@ -47,7 +50,10 @@ describe('a failing unit says why in the window', () => {
     await waitFor(async () => (section = await session.execute(READ_SECTION)) !== null, 10000, 'the section');
     assert.equal(section.live, 'polite');
     assert.equal(section.lines.length, 5, JSON.stringify(section.lines));
-    assert.match(section.lines[0], /^No permission to open the USB device of the attached module; install the udev rule, then reconnect: echo 'SUBSYSTEM=="usb", ATTR\{idVendor\}=="151f"/);
+    // The packaged rule, under the package's own file name.
+    assert.equal(section.lines[0], 'No permission to open the USB device of the attached module; install the udev rule, '
+      + `then reconnect: echo '${readFileSync(RULE_FILE, 'utf8').split('\n').filter((line) => line && !line.startsWith('#')).join('\n')}' `
+      + '| sudo tee /etc/udev/rules.d/60-fenwir-tessaro.rules && sudo udevadm control --reload-rules && sudo udevadm trigger');
     assert.deepEqual(section.lines.slice(1), [
       '1 module could not be opened; check the USB cable and power.',
       '1 module stopped answering: its wire-outs could not be read; check the USB cable and power.',

@@ -19,10 +19,23 @@ const unit = (navro_type, navro_serial, rhd, max_rhd, rhs, max_rhs) => ({
 
 // Why the placeholder and the other board are not listed: the section below the panel shows, its
 // details open.
+const OPEN_TEXT = 'Device could not be opened.  Is one connected?';
 const report = (units, serial) => ({
   ok: {
+    // As the host words it (host/src/app/Advice.cpp).
+    advice: [
+      { kind: 'problem', parts: [
+        { text: 'No permission to open the USB device of the attached module; install the udev rule, then reconnect: ' },
+        { role: 'command', text: "echo 'SUBSYSTEM==\"usb\"' | sudo tee /etc/udev/rules.d/60-fenwir-tessaro.rules" }
+      ] },
+      { kind: 'problem', parts: [{ text: '1 attached module is a different board (model 24), not a NAVRO unit.' }] },
+      { kind: 'detail', parts: [{ text: 'Module ' }, { role: 'serial', text: serial },
+        { text: `: could not be opened (${OPEN_TEXT}). Install the udev rule above, then reconnect the unit.` }] },
+      { kind: 'detail', parts: [{ text: 'Module ' }, { role: 'serial', text: '1723000ABC' },
+        { text: ' is a different board (model 24). Nothing to do: it is not a NAVRO unit.' }] }
+    ],
     bus: { devices: [{ accessible: false, devnode: '/dev/bus/usb/001/006' }], source: 'udev' },
-    failures: [{ fpga_serial: serial, message: 'Device could not be opened.  Is one connected?', step: 'open' }],
+    failures: [{ fpga_serial: serial, message: OPEN_TEXT, step: 'open' }],
     fpga_file: { folder: '/usr/lib/fenwir-tessaro/resources', name: 'dalo7310a75.bit', state: 'present' },
     other_modules: [{ fpga_serial: '1723000ABC', model: 24 }],
     units

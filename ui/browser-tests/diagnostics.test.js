@@ -14,7 +14,21 @@ const UNITS = [
   { fpga_serial: '1740000MCU', max_rhd: 0, max_rhs: 0, navro_serial: '', navro_type: 'Unknown', rhd: 0, rhs: 0 },
   { fpga_serial: '1740000NOP', max_rhd: 0, max_rhs: 0, navro_serial: '', navro_type: 'Unknown', rhd: 0, rhs: 0 }
 ];
+const OPEN_TEXT = 'Device could not be opened.  Is one connected?';
+const detail = (serial, rest) => ({ kind: 'detail', parts: [{ text: 'Module ' }, { role: 'serial', text: serial }, { text: rest }] });
 const REPORT = {
+  // As the host words it (host/src/app/Advice.cpp).
+  advice: [
+    { kind: 'problem', parts: [
+      { text: 'No permission to open the USB device of the attached module; install the udev rule, then reconnect: ' },
+      { role: 'command', text: `echo 'SUBSYSTEM=="usb", ENV{DEVTYPE}=="usb_device", ATTR{idVendor}=="151f", TAG+="uaccess"' | sudo tee /etc/udev/rules.d/60-fenwir-tessaro.rules && sudo udevadm control --reload-rules && sudo udevadm trigger` }
+    ] },
+    { kind: 'problem', parts: [{ text: "1 unit's controller did not become ready; power-cycle the unit." }] },
+    { kind: 'problem', parts: [{ text: '1 attached module is a different board (model 24), not a NAVRO unit.' }] },
+    detail('1740000MCU', ": the unit's controller did not become ready within 3 s (MCU is not idle). Power-cycle the unit, then refresh."),
+    detail('1740000NOP', `: could not be opened (${OPEN_TEXT}). Install the udev rule above, then reconnect the unit.`),
+    detail('1723000ABC', ' is a different board (model 24). Nothing to do: it is not a NAVRO unit.')
+  ],
   bus: {
     devices: [
       { accessible: true, devnode: '/dev/bus/usb/001/004' },
@@ -26,7 +40,7 @@ const REPORT = {
   },
   failures: [
     { fpga_serial: '1740000MCU', message: 'MCU is not idle', step: 'mcu_wait' },
-    { fpga_serial: '1740000NOP', message: 'Device could not be opened.  Is one connected?', step: 'open' }
+    { fpga_serial: '1740000NOP', message: OPEN_TEXT, step: 'open' }
   ],
   fpga_file: { folder: '/usr/lib/fenwir-tessaro/resources', name: 'dalo7310a75.bit', state: 'present' },
   other_modules: [{ fpga_serial: '1723000ABC', model: 24 }],

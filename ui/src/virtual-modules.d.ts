@@ -5,3 +5,9 @@ declare module 'virtual:bootstrap-stylesheet' {
   export const integrity: string;
   export const fallbackFile: string;
 }
+
+// The program's name and version from cmake/Identity.cmake, made by ui/tools/identity.js.
+declare module 'virtual:identity' {
+  export const productName: string;
+  export const version: string;
+}

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "AppConfig.h"
+#include "SharedFacts.h"
 
 namespace tessaro {
 namespace {
 
-constexpr std::string_view program_name = "fenwir-tessaro";
+constexpr std::string_view program_name = config::executable_name;
 
 std::string with_hint(std::string text)
 {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "InventorySchedule.h"
-#include "PageCall.h"
+#include "PageReply.h"
 
 namespace tessaro {
 

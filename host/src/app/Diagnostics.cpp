@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "Advice.h"
 #include "FrontPanelLibrary.h"
 #include "Utf8.h"
 #include "navro/inventory.h"
@@ -13,22 +14,22 @@ namespace tessaro {
 namespace {
 
 // Whether the FPGA file is there to load; a folder of that name counts as missing.
-const char* fpga_file_state(const std::string& resource_path)
+const char* fpga_file_state(const std::optional<std::string>& resource_path)
 {
-    if (resource_path.empty()) return "missing";
+    if (!resource_path) return "missing";
     std::error_code error;
-    const auto file = path_from_utf8(resource_path) / navro::fpga_file_name;
+    const auto file = path_from_utf8(*resource_path) / navro::fpga_file_name;
     if (!std::filesystem::is_regular_file(file, error)) return "missing";
     return std::filesystem::file_size(file, error) == 0 ? "empty" : "present";
 }
 
 // Whether the FPGA file is the stand-in that development builds carry in place of NAVRO's, by its
 // text; NAVRO's is megabytes, the stand-in one line.
-bool fpga_file_is_stand_in(const std::string& resource_path)
+bool fpga_file_is_stand_in(const std::optional<std::string>& resource_path)
 {
     constexpr std::string_view stand_in = TESSARO_STAND_IN_FPGA_TEXT "\n";
-    if (resource_path.empty()) return false;
-    const auto file = path_from_utf8(resource_path) / navro::fpga_file_name;
+    if (!resource_path) return false;
+    const auto file = path_from_utf8(*resource_path) / navro::fpga_file_name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != stand_in.size()) {
         return false;
@@ -40,7 +41,7 @@ bool fpga_file_is_stand_in(const std::string& resource_path)
 
 }  // namespace
 
-nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::string& resource_path,
+nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
                                 const std::optional<BusFacts>& bus)
 {
     nlohmann::json failures = nlohmann::json::array();
@@ -64,11 +65,11 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
         }
         bus_json = {{"devices", devices}, {"source", bus->source}};
     }
-    return {
+    nlohmann::json reply = {
         {"bus", bus_json},
         {"failures", failures},
         {"fpga_file",
-         {{"folder", resource_path},
+         {{"folder", resource_path ? nlohmann::json(*resource_path) : nullptr},
           {"name", navro::fpga_file_name},
           {"stand_in", fpga_file_is_stand_in(resource_path)},
           {"state", fpga_file_state(resource_path)}}},
@@ -76,6 +77,8 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
         {"other_modules", others},
         {"units", report.records.size()},
     };
+    reply["advice"] = advice_json(reply);
+    return reply;
 }
 
 }  // namespace tessaro

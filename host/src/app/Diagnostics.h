@@ -12,15 +12,17 @@ namespace tessaro {
 
 // The device_diagnostics reply: why attached modules are not in the device_list reply. Members
 // in byte order of their keys, like the device_list reply:
-//   {"bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
+//   {"advice": what the user is told, worked out from the rest (advice_json),
+//    "bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
 //    "failures": [{"fpga_serial", "frontpanel_code": FrontPanel's result or null, "message", "step"}],
-//    "fpga_file": {"folder", "name", "stand_in": bool, "state": "present" | "missing" | "empty"},
+//    "fpga_file": {"folder": text | null, "name", "stand_in": bool, "state": "present" | "missing" | "empty"},
 //        stand_in: the file is the development stand-in, not NAVRO's
 //    "frontpanel": the FrontPanel library in use (frontpanel_library_json),
 //    "other_modules": [{"fpga_serial", "model"}],
 //    "units": number of records}
-// resource_path is the folder the inventory read the FPGA file from ("" when there was none).
-nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::string& resource_path,
+// resource_path is the folder the inventory read the FPGA file from; none when the program has
+// no resource folder, and so no inventory ever runs.
+nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
                                 const std::optional<BusFacts>& bus);
 
 }  // namespace tessaro

@@ -5,12 +5,8 @@
 
 namespace tessaro {
 
-// FrontPanel's file name, which is also the name the executable asks the loader for:
-// libokFrontPanel.so, okFrontPanel.dll.
-inline constexpr const char* frontpanel_file_name = TESSARO_FRONTPANEL_FILE_NAME;
-
-// Whether the library behind `handle` (a LoadedLibrary: from dlopen, an HMODULE) is the FrontPanel simulator: only the
-// simulator exports its test counters.
+// Whether the library behind `handle` (a LoadedLibrary: from dlopen, an HMODULE) is the FrontPanel
+// simulator: only the simulator exports its test counters.
 bool is_simulator_library(void* handle);
 
 // Whether the FrontPanel library this process has loaded from `resources` (the folder that

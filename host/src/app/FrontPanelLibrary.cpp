@@ -4,6 +4,7 @@
 
 #include "FrontPanelKind.h"
 #include "LoadedLibrary.h"
+#include "SharedFacts.h"
 
 namespace tessaro {
 namespace {
@@ -41,7 +42,7 @@ std::optional<FrontPanelLibrary> loaded_frontpanel_library()
         release_library(library);
         return described;
     };
-    if (auto library = describe(find_loaded_library(frontpanel_file_name))) return library;
+    if (auto library = describe(find_loaded_library(config::frontpanel_file_name))) return library;
     if (auto library = describe(library_defining("okFrontPanel_Construct"))) return library;
     return std::nullopt;
 }

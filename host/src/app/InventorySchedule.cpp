@@ -45,41 +45,19 @@ void InventorySchedule::listen(ProgressListener listener)
     listener_ = std::move(listener);
 }
 
+#ifdef TESSARO_TEST_HOOKS
 std::shared_ptr<const InventoryResult> InventorySchedule::latest() const
 {
     const std::lock_guard lock(mutex_);
     return latest_;
 }
-
-void InventorySchedule::announce()
-{
-    const std::lock_guard lock(mutex_);
-    ++announced_;
-}
-
-void InventorySchedule::withdraw()
-{
-    std::vector<Done> ready;
-    std::shared_ptr<const InventoryResult> latest;
-    {
-        const std::lock_guard lock(mutex_);
-        if (announced_ > 0) --announced_;
-        if (announced_ > 0 || !place_followers()) return;
-        ready.swap(followers_);
-        latest = latest_;
-    }
-    for (const Done& done : ready) done(latest);
-}
+#endif
 
 void InventorySchedule::follow(Done done)
 {
     std::shared_ptr<const InventoryResult> latest;
     {
         const std::lock_guard lock(mutex_);
-        if (announced_ > 0) {
-            followers_.push_back(std::move(done));
-            return;
-        }
         if (!rounds_.empty()) {
             rounds_.back()->waiting.push_back(std::move(done));
             return;
@@ -87,15 +65,6 @@ void InventorySchedule::follow(Done done)
         latest = latest_;
     }
     done(latest);
-}
-
-bool InventorySchedule::place_followers()
-{
-    if (rounds_.empty()) return true;
-    auto& waiting = rounds_.back()->waiting;
-    for (Done& done : followers_) waiting.push_back(std::move(done));
-    followers_.clear();
-    return false;
 }
 
 void InventorySchedule::enqueue(const std::string& resource_path, Done done, bool hold)
@@ -118,8 +87,6 @@ void InventorySchedule::enqueue(const std::string& resource_path, Done done, boo
             round->waiting.push_back(std::move(done));
             round->requested = true;
             requested_.notify_all();
-            // Followers of announced requests go with the last of them.
-            if (announced_ > 0 && --announced_ == 0) place_followers();
         }
         if (running_) return;
         running_ = true;

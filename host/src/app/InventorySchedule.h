@@ -70,22 +70,17 @@ public:
     // Lets the start-up inventory begun not admitted enumerate.
     void admit();
     // Calls `done` with the result of an inventory whose enumeration begins after this call.
-    // Settles an announce, if any is open.
     void request(const std::string& resource_path, Done done);
     // From now on tells `listener` of the modules of every inventory that a request waits for as
     // it begins to enumerate; one that nobody asked for (the start-up one, its hold run out)
     // keeps quiet, as no one waits for its list. An empty listener stops it.
     void listen(ProgressListener listener);
+#ifdef TESSARO_TEST_HOOKS
     // The result of the latest inventory that ended; null before the first.
     std::shared_ptr<const InventoryResult> latest() const;
-
-    // A request is on its way, its folder still being looked for: follow waits for it. Each
-    // announce is settled by one request or one withdraw.
-    void announce();
-    // The request announced will not come.
-    void withdraw();
-    // Calls `done` with the result of the inventory the last request on its way, pending or
-    // under way gets, starting none; with latest() at once when there is none.
+#endif
+    // Calls `done` with the result of the last inventory pending or under way, starting none;
+    // with the latest one's (null before the first) at once when there is none.
     void follow(Done done);
 
 private:
@@ -97,12 +92,8 @@ private:
         std::vector<Done> waiting;
     };
 
-    // Adds `done` to a round of the folder that has not begun to enumerate, or to a new one;
-    // a `done` settles an announce.
+    // Adds `done` to a round of the folder that has not begun to enumerate, or to a new one.
     void enqueue(const std::string& resource_path, Done done, bool hold = false);
-    // With the lock held, once nothing is announced: the followers join the last round; true
-    // when there is none, and they are to be called with latest_.
-    bool place_followers();
     // On a worker: the rounds in order until none is left.
     void run();
 
@@ -117,8 +108,6 @@ private:
     std::deque<std::shared_ptr<Round>> rounds_;  // the front one is under way
     bool running_ = false;
     bool admitted_ = true;
-    int announced_ = 0;
-    std::vector<Done> followers_;  // waiting for the announced requests
     std::shared_ptr<const InventoryResult> latest_;
     std::uint64_t enumerated_ = 0;  // inventories begun to enumerate
     ProgressListener listener_;

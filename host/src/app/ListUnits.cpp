@@ -4,7 +4,6 @@
 #include <iostream>
 #include <thread>
 
-#include "BusFacts.h"
 #include "CommandLine.h"
 #include "DeviceList.h"
 #include "Diagnostics.h"
@@ -12,14 +11,14 @@
 #include "Inventory.h"
 #include "ResourceFolder.h"
 #include "TerminalProgress.h"
+#include "UnitBus.h"
 #include "UnitListing.h"
 #include "Utf8.h"
 
 namespace tessaro {
 
-int list_units(bool json)
+int list_units(const std::optional<std::filesystem::path>& folder, bool json)
 {
-    const auto folder = program_resource_folder();
     const auto path = folder ? inventory_path(*folder) : std::nullopt;
     navro::InventoryReport report;
     if (!folder) {
@@ -34,7 +33,7 @@ int list_units(bool json)
             *path, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
             [&progress](const navro::Progress& step) { progress.show(step); });
     }
-    const nlohmann::json diagnostics = diagnostics_json(report, path.value_or(""), current_bus_facts());
+    const nlohmann::json diagnostics = diagnostics_json(report, path, current_bus_facts());
     if (json) {
         std::cout << listing_json(report.records, diagnostics).dump(2) << "\n";
     } else {

@@ -46,15 +46,13 @@ std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& e
     return std::nullopt;
 }
 
-const std::optional<fs::path>& recorded_executable_path()
-{
-    static const std::optional<fs::path> executable = executable_path_at_start();
-    return executable;
-}
-
 std::optional<fs::path> program_resource_folder()
 {
-    return resolve_resource_folder(recorded_executable_path(), TESSARO_BUILD_FOLDER);
+#ifdef TESSARO_BUILD_FOLDER
+    return resolve_resource_folder(executable_path_at_start(), TESSARO_BUILD_FOLDER);
+#else
+    return resolve_resource_folder(executable_path_at_start(), {});
+#endif
 }
 
 }  // namespace tessaro

@@ -27,11 +27,9 @@ std::optional<std::filesystem::path> resolve_resource_folder(
     const std::optional<std::filesystem::path>& executable, const std::filesystem::path& build_folder,
     const std::vector<std::filesystem::path>& installed = installed_resource_folders());
 
-// This process's executable_path_at_start(), recorded at the first call; the entry calls it
-// first thing, before anything can change the working folder.
-const std::optional<std::filesystem::path>& recorded_executable_path();
-
-// resolve_resource_folder for this process, with the development build folder compiled in.
+// resolve_resource_folder for this process, with the build folder compiled in when the build has
+// tests or benchmarks (a release recognises no build folder). The
+// entry calls it once, first thing, before anything can change the working folder.
 std::optional<std::filesystem::path> program_resource_folder();
 
 }  // namespace tessaro

@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-std::optional<int> run_command_line(int argc, char** argv)
+std::optional<int> run_command_line(int argc, char** argv, const std::optional<std::filesystem::path>& resource_folder)
 {
     const CommandLine command_line =
         parse_command_line({argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))});
@@ -27,7 +27,7 @@ std::optional<int> run_command_line(int argc, char** argv)
             std::cout << version_text(loaded_frontpanel_library());
             return EXIT_SUCCESS;
         case CommandLine::Action::list:
-            return list_units(command_line.json);
+            return list_units(resource_folder, command_line.json);
         case CommandLine::Action::window:
             break;
     }

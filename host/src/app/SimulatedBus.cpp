@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "BusFacts.h"
 #include "LoadedLibrary.h"
+#include "UnitBus.h"
 
 namespace tessaro {
 

@@ -26,6 +26,7 @@ void spawn_task(std::function<void()> task)
     asio::post(*pool, std::move(task));
 }
 
+#ifdef TESSARO_TEST_HOOKS
 void shut_down_task_pool()
 {
     std::unique_ptr<asio::thread_pool> ending;
@@ -37,5 +38,6 @@ void shut_down_task_pool()
     ending->stop();
     ending->join();
 }
+#endif
 
 }  // namespace tessaro

@@ -1,5 +1,7 @@
 #include "UnitListing.h"
 
+#include "Advice.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -44,23 +46,6 @@ void append_row(std::string& out, const std::array<std::string, 4>& cells, const
     out += line + "\n";
 }
 
-// An advice line's text: text itself, or the text parts of an object or array, in order.
-std::string advice_text(const nlohmann::json& line)
-{
-    if (line.is_string()) return line.get<std::string>();
-    std::string text;
-    if (line.is_array()) {
-        for (const auto& part : line) text += advice_text(part);
-    } else if (line.is_object()) {
-        for (const char* key : {"text", "parts", "command"}) {
-            if (!line.contains(key)) continue;
-            if (key == std::string_view("command") && !text.empty()) text += " ";
-            text += advice_text(line[key]);
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string unit_table(const Records& records)
@@ -90,13 +75,8 @@ std::string unit_table(const Records& records)
 std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics)
 {
     std::vector<std::string> lines;
-    if (const auto advice = diagnostics.find("advice"); advice != diagnostics.end() && advice->is_array()) {
-        for (const auto& line : *advice) lines.push_back(advice_text(line));
-        return lines;
-    }
-    for (const auto& failure : diagnostics.value("failures", nlohmann::json::array())) {
-        lines.push_back("Module " + failure.value("fpga_serial", "") + " could not be brought up (" +
-                        failure.value("step", "") + "): " + failure.value("message", ""));
+    for (const auto& line : diagnostics.value("advice", nlohmann::json::array())) {
+        lines.push_back(advice_line_text(line));
     }
     return lines;
 }

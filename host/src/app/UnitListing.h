@@ -15,9 +15,8 @@ namespace tessaro {
 // (the lines under the table tell of them). "No NAVRO detected." when no unit is left.
 std::string unit_table(const Records& records);
 
-// The lines told under the table: the diagnostics report's "advice", each line's text (an
-// advice line is text, or an object whose text parts are joined). Without advice in the report,
-// each module that did not come up, with the message of the step it stopped at.
+// The lines told under the table: the text of each line of the diagnostics report's "advice",
+// the window's lines in the window's order.
 std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics);
 
 // --list --json's document: {"diagnostics": the device_diagnostics report, "units": the

@@ -6,9 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "AppConfig.h"
 #include "BackendModule.h"
-#include "BusFacts.h"
+#include "BuiltinQueries.h"
 #include "CommandBridge.h"
 #include "ErrorLine.h"
 #include "FrontPanelKind.h"
@@ -20,8 +19,10 @@
 #include "ProgressEvent.h"
 #include "ResourceFolder.h"
 #include "RunCommandLine.h"
+#include "SharedFacts.h"
 #include "Shell.h"
 #include "TaskPool.h"
+#include "UnitBus.h"
 
 namespace {
 
@@ -40,18 +41,19 @@ using tessaro::end_process_now;
 
 int main(int argc, char** argv)
 {
-    // Before anything else runs, while the working folder is still the one we started in.
-    tessaro::recorded_executable_path();
+    // Before anything else runs, while the working folder is still the one we started in; the
+    // one look for it.
+    const auto resource_folder = tessaro::program_resource_folder();
     // The options need neither a display nor GTK nor WebKit: read before any of it is loaded.
-    if (const auto status = tessaro::run_command_line(argc, argv)) end_process_now(*status);
+    if (const auto status = tessaro::run_command_line(argc, argv, resource_folder)) end_process_now(*status);
     // Before any thread: what the window's engine reads from the environment.
     tessaro::prepare_backend();
 
     // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
     // and the window comes up; it enumerates only once this start proves the one instance.
     tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
-    if (const auto folder = tessaro::program_resource_folder()) {
-        if (const auto path = tessaro::inventory_path(*folder)) schedule.start(*path, false);
+    if (resource_folder) {
+        if (const auto path = tessaro::inventory_path(*resource_folder)) schedule.start(*path, false);
     }
 
     // GTK and WebKit are loaded now, while the inventory waits: loading them takes tens of
@@ -63,8 +65,7 @@ int main(int argc, char** argv)
         end_process_now(101);
     }
 
-    const tessaro::CommandBridge bridge(tessaro::program_resource_folder, schedule, tessaro::spawn_task,
-                                        tessaro::current_bus_facts);
+    const tessaro::CommandBridge bridge(resource_folder, schedule, tessaro::spawn_task, tessaro::current_bus_facts);
     tessaro::ShellSetup setup;
     setup.application_id = tessaro::config::bundle_identifier;
     // A second start ends before this, without touching the units.
@@ -82,16 +83,14 @@ int main(int argc, char** argv)
     setup.page = embedded_page_files();
     setup.page_script_hashes = embedded_page_files_script_hashes();
     setup.page_style_hashes = embedded_page_files_style_hashes();
-    setup.facts = tessaro::current_system_facts();
-    setup.handler = [&bridge](tessaro::PageCall call, tessaro::Resolver resolve) {
-        bridge.handle(std::move(call), std::move(resolve));
-    };
-    const auto resource_folder = tessaro::program_resource_folder();
-    setup.facts.simulated_units = tessaro::frontpanel_is_simulator(
+    tessaro::SystemFacts facts = tessaro::current_system_facts();
+    facts.simulated_units = tessaro::frontpanel_is_simulator(
         resource_folder ? std::optional(*resource_folder / "resources") : std::nullopt);
-    if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); setup.facts.simulated_units && scenario) {
+    if (const char* scenario = std::getenv("TESSARO_FRONTPANEL_SIM"); facts.simulated_units && scenario) {
         setup.scenario_file = scenario;
     }
+    tessaro::add_builtin_queries(setup.calls, facts);
+    bridge.add_to(setup.calls);
 
     // Returns once the window is gone.
     const auto failure = tessaro::run_shell(*backend, setup);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "HandlePageMessage.h"
+#include "PageReply.h"
 #include "ServePageFile.h"
 
 namespace tessaro {

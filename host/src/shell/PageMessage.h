@@ -7,19 +7,30 @@
 #include <string_view>
 #include <variant>
 
-#include "PageCall.h"
+#include <nlohmann/json.hpp>
 
 namespace tessaro {
 
 // Longest message text the page may send; longer ones are refused unread.
 inline constexpr std::size_t max_page_message_size = 1024 * 1024;
 
-// Reads the page's message text {"id": <number>, "cmd": <string>, "args": <object>} ("id"
-// and "args" may be left out). Arguments that are not an object keep the call, with its
-// `args_refusal` set; anything else gives the text of an error value.
-std::variant<PageCall, std::string> parse_page_message(std::string_view text);
+// One call from the page: a command name and its arguments as the page sent them (an empty
+// object when it sent none). Whether arguments that are not an object matter is the command's
+// business (PageCalls).
+struct PageCall {
+    std::string name;
+    nlohmann::json args = nlohmann::json::object();
+};
 
-// The call's "id" in message text that parse_page_message refused, when it has a readable one.
-std::optional<std::uint64_t> page_message_id(std::string_view text);
+// The page's message text {"id": <number>, "cmd": <string>, "args": <any>} ("id" and "args"
+// may be left out), read once: the page script's number for the call, given back in the reply
+// (none when the text has no readable one), and the call or the error value saying why the text
+// is none.
+struct PageMessage {
+    std::optional<std::uint64_t> id;
+    std::variant<PageCall, std::string> call;
+};
+
+PageMessage read_page_message(std::string_view text);
 
 }  // namespace tessaro

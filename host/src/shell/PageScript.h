@@ -18,7 +18,7 @@ namespace tessaro {
 // the reply text (a reply-capable channel) or nothing (the host then calls settle).
 std::string page_script(std::string_view available, std::string_view post);
 
-// Script that settles a call in the page with reply text from handle_page_message.
+// Script that settles a call in the page with reply text from PageCalls::answer.
 std::string settle_script(std::string_view reply_text);
 
 // Script that raises `event` in the page: the page script's listeners for it are called.

@@ -27,12 +27,9 @@ std::optional<std::string> run_shell(Backend& backend, const ShellSetup& setup)
         [&backend, &setup](std::optional<std::string_view> page_uri, std::optional<std::string_view> text,
                            ReplySender send) {
             // Settled on any thread; the webview is touched on its own.
-            handle_page_message(
-                page_uri, text,
-                [&backend, send = std::move(send)](std::string reply) {
-                    backend.run_on_window_thread([send, reply = std::move(reply)] { send(reply); });
-                },
-                setup.facts, setup.handler);
+            setup.calls.answer(page_uri, text, [&backend, send = std::move(send)](std::string reply) {
+                backend.run_on_window_thread([send, reply = std::move(reply)] { send(reply); });
+            });
         });
 
     if (setup.page_events) {

@@ -9,9 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Backend.h"
-#include "PageDispatch.h"
+#include "PageCalls.h"
 #include "PageFile.h"
-#include "SystemFacts.h"
 
 namespace tessaro {
 
@@ -29,8 +28,8 @@ struct ShellSetup {
     // inline ones the page's content security policy lets through.
     std::span<const std::string_view> page_script_hashes;
     std::span<const std::string_view> page_style_hashes;
-    SystemFacts facts;
-    CommandHandler handler;
+    // The commands the page may call.
+    PageCalls calls;
     // Given, before the window opens, how to raise the program's own events in the page.
     std::function<void(PageEventRaiser)> page_events;
     // The simulator's scenario file, watched like the USB bus; empty for none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -12,6 +13,9 @@ namespace navro {
 
 // Where bringing a module up stopped.
 enum class Step { open, fpga_load, host_interface, mcu_wait };
+
+// How long a unit's MCU may stay busy before bring-up stops at Step::mcu_wait.
+inline constexpr std::chrono::seconds mcu_idle_limit{3};
 
 // "open", "fpga_load", "host_interface", "mcu_wait".
 inline const char* step_name(Step step)

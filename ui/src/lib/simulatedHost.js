@@ -1,6 +1,6 @@
 // Development stand-in for the native host, used only by `npm run dev` in a plain browser.
 
-import { version } from '../../package.json';
+import { productName, version } from 'virtual:identity';
 
 let DEMO_UNITS = [
   {
@@ -34,7 +34,7 @@ let DEMO_UNITS = [
 
 const BUILTINS = {
   'builtin:app.version': version,
-  'builtin:app.name': 'Fenwir Tessaro',
+  'builtin:app.name': productName,
   'builtin:os.arch': 'x86_64',
   'builtin:os.platform': 'linux',
   'builtin:os.version': '12',
@@ -114,6 +114,8 @@ export async function simulatedInvoke(command, _args) {
   }
   if (command === 'device_diagnostics') {
     return {
+      // The host works the advice out (host/src/app/Advice.cpp); a stand-in line of it.
+      advice: [{ kind: 'problem', parts: [{ text: "1 unit's controller did not become ready; power-cycle the unit." }] }],
       bus: { devices: DEMO_UNITS.map(() => ({ accessible: true, devnode: '' })), source: 'simulator' },
       failures: [{ fpga_serial: 'SIM-DEMO-0002', frontpanel_code: null, message: 'MCU is not idle', step: 'mcu_wait' }],
       fpga_file: { folder: 'resources', name: 'dalo7310a75.bit', state: 'present' },

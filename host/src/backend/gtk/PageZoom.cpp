@@ -11,7 +11,7 @@ constexpr std::array zoom_levels{0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75,
 // Zoom levels read back from WebKit are doubles: compare with some room.
 constexpr double same_level = 0.001;
 
-gboolean zoom_in(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer view)
+void zoom_in(GSimpleAction*, GVariant*, gpointer view)
 {
     const double current = webkit_web_view_get_zoom_level(WEBKIT_WEB_VIEW(view));
     double next = zoom_levels.back();
@@ -22,10 +22,9 @@ gboolean zoom_in(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer view
         }
     }
     webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view), next);
-    return TRUE;
 }
 
-gboolean zoom_out(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer view)
+void zoom_out(GSimpleAction*, GVariant*, gpointer view)
 {
     const double current = webkit_web_view_get_zoom_level(WEBKIT_WEB_VIEW(view));
     double next = zoom_levels.front();
@@ -36,38 +35,34 @@ gboolean zoom_out(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer vie
         }
     }
     webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view), next);
-    return TRUE;
 }
 
-gboolean zoom_reset(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer view)
+void zoom_reset(GSimpleAction*, GVariant*, gpointer view)
 {
     webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view), 1.0);
-    return TRUE;
 }
-
-struct ZoomKey {
-    guint key;
-    GCallback action;
-};
 
 }  // namespace
 
-void add_page_zoom_keys(GtkWindow* window, WebKitWebView* view)
+void add_page_zoom(GtkApplication* application, GtkWindow* window, WebKitWebView* view)
 {
-    // Ctrl+= is Ctrl+plus without Shift on keyboards that put + above =.
-    const ZoomKey keys[] = {
-        {GDK_KEY_plus, G_CALLBACK(zoom_in)},         {GDK_KEY_equal, G_CALLBACK(zoom_in)},
-        {GDK_KEY_KP_Add, G_CALLBACK(zoom_in)},       {GDK_KEY_minus, G_CALLBACK(zoom_out)},
-        {GDK_KEY_KP_Subtract, G_CALLBACK(zoom_out)}, {GDK_KEY_0, G_CALLBACK(zoom_reset)},
-        {GDK_KEY_KP_0, G_CALLBACK(zoom_reset)},
+    const GActionEntry actions[] = {
+        {"zoom-in", zoom_in, nullptr, nullptr, nullptr, {}},
+        {"zoom-out", zoom_out, nullptr, nullptr, nullptr, {}},
+        {"zoom-reset", zoom_reset, nullptr, nullptr, nullptr, {}},
     };
-    GtkAccelGroup* group = gtk_accel_group_new();
-    for (const ZoomKey& zoom_key : keys) {
-        gtk_accel_group_connect(group, zoom_key.key, GDK_CONTROL_MASK, GtkAccelFlags{},
-                                g_cclosure_new(zoom_key.action, view, nullptr));
-    }
-    gtk_window_add_accel_group(window, group);
+    GSimpleActionGroup* group = g_simple_action_group_new();
+    g_action_map_add_action_entries(G_ACTION_MAP(group), actions, G_N_ELEMENTS(actions), view);
+    gtk_widget_insert_action_group(GTK_WIDGET(window), "win", G_ACTION_GROUP(group));
     g_object_unref(group);
+
+    // Ctrl+= is Ctrl+plus without Shift on keyboards that put + above =.
+    const char* const zoom_in_keys[] = {"<Control>plus", "<Control>equal", "<Control>KP_Add", nullptr};
+    const char* const zoom_out_keys[] = {"<Control>minus", "<Control>KP_Subtract", nullptr};
+    const char* const zoom_reset_keys[] = {"<Control>0", "<Control>KP_0", nullptr};
+    gtk_application_set_accels_for_action(application, "win.zoom-in", zoom_in_keys);
+    gtk_application_set_accels_for_action(application, "win.zoom-out", zoom_out_keys);
+    gtk_application_set_accels_for_action(application, "win.zoom-reset", zoom_reset_keys);
 }
 
 }  // namespace tessaro::gtk

@@ -21,6 +21,8 @@ public:
     // False when another instance runs: it has been asked to present its window (through the
     // bus), or, without a bus, this process has said so on standard error.
     bool claimed() const { return claimed_; }
+    // The application registered as `application_id`; not registered when that failed.
+    GtkApplication* application() const { return application_; }
 
 private:
     GtkApplication* application_ = nullptr;

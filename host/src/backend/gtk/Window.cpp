@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "AppConfig.h"
+#include "SharedFacts.h"
 #include "Backend.h"
 #include "EngineHelpers.h"
 #include "ErrorLine.h"
@@ -18,6 +18,7 @@
 #include "PageZoom.h"
 #include "Sandbox.h"
 #include "ScriptMessages.h"
+#include "SharedFacts.h"
 #include "SingleInstance.h"
 #include "UnitEvents.h"
 
@@ -81,6 +82,7 @@ public:
     {
         unit_events_.reset();
         instance_.reset();
+        if (own_application_ != nullptr) g_object_unref(own_application_);
         if (content_ != nullptr) g_object_unref(content_);
         if (context_ != nullptr) g_object_unref(context_);
     }
@@ -104,7 +106,7 @@ public:
 
     std::optional<std::string> open_window(const WindowOptions& options) override
     {
-        g_set_prgname("fenwir-tessaro");
+        g_set_prgname(std::string(config::executable_name).c_str());
         g_set_application_name(options.product_name.c_str());
 
         if (auto why = why_engine_helpers_missing()) return why;
@@ -138,7 +140,9 @@ public:
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
         gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-        add_page_zoom_keys(GTK_WINDOW(window_), view_);
+        GtkApplication* application = window_application();
+        gtk_window_set_application(GTK_WINDOW(window_), application);
+        add_page_zoom(application, GTK_WINDOW(window_), view_);
         return std::nullopt;
     }
 
@@ -192,6 +196,21 @@ public:
     }
 
 private:
+    // The application the window belongs to, which binds its keys: the one instance's, or, under
+    // automation or where that one could not register, one of this process alone.
+    GtkApplication* window_application()
+    {
+        if (instance_ != nullptr && g_application_get_is_registered(G_APPLICATION(instance_->application()))) {
+            return instance_->application();
+        }
+        if (own_application_ == nullptr) {
+            own_application_ = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
+            g_application_register(G_APPLICATION(own_application_), nullptr, nullptr);
+        }
+        return own_application_;
+    }
+
+    GtkApplication* own_application_ = nullptr;
     WebKitWebContext* context_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;

@@ -1,4 +1,4 @@
-#include "linux/UsbBus.h"
+#include "BusFacts.h"
 
 #include <gudev/gudev.h>
 #include <unistd.h>
@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
-namespace tessaro::linux_bus {
+#include "SharedFacts.h"
+
+namespace tessaro {
 namespace {
 
 bool of_module_vendor(GUdevDevice* device)
@@ -14,7 +16,7 @@ bool of_module_vendor(GUdevDevice* device)
     const char* vendor = g_udev_device_get_sysfs_attr(device, "idVendor");
     if (vendor == nullptr) return false;
     char expected[8];
-    std::snprintf(expected, sizeof expected, "%04x", module_usb_vendor);
+    std::snprintf(expected, sizeof expected, "%04x", config::frontpanel_usb_vendor);
     return g_ascii_strcasecmp(vendor, expected) == 0;
 }
 
@@ -45,4 +47,4 @@ std::optional<BusFacts> read_usb_bus()
     return facts;
 }
 
-}  // namespace tessaro::linux_bus
+}  // namespace tessaro

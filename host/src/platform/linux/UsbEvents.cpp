@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "SharedFacts.h"
 #include "UnitWatch.h"
 
 namespace tessaro::linux_events {
@@ -37,7 +38,7 @@ void UsbEvents::on_uevent(GUdevClient*, const char* action, GUdevDevice* device,
     const auto vendor = usb_vendor(text(g_udev_device_get_property(device, "ID_VENDOR_ID")),
                                    text(g_udev_device_get_property(device, "PRODUCT")),
                                    name == "add" ? text(g_udev_device_get_sysfs_attr(device, "idVendor")) : "");
-    if (vendor == frontpanel_usb_vendor) static_cast<UsbEvents*>(self)->changed_();
+    if (vendor == config::frontpanel_usb_vendor) static_cast<UsbEvents*>(self)->changed_();
 }
 
 }  // namespace tessaro::linux_events
