@@ -62,7 +62,12 @@ describe('--list', () => {
     assert.match(lines[1], header[1]);
     assert.match(lines[2], /^NAVRO Brisa +1A2B3C4D +128 \/ 512 +32 \/ 32$/);
     assert.match(lines[3], /^NAVRO Tivra +4D2F1 +/);
-    assert.ok(lines.slice(4).some((line) => line.includes('1812000XYZ')), result.stdout);
+    // Under the table, after a blank line, the window's lines: the report's own advice.
+    assert.equal(lines[4], '');
+    const { advice } = JSON.parse(run(['--list', '--json']).stdout).diagnostics;
+    const adviceText = advice.map((line) => line.parts.map((part) => part.text).join(''));
+    assert.deepEqual(lines.slice(5), adviceText);
+    assert.ok(adviceText.some((line) => line.startsWith('Module 1812000XYZ: could not be opened')), result.stdout);
     // Not a terminal: no progress.
     assert.equal(result.stderr, '');
   });
@@ -88,7 +93,8 @@ describe('--list', () => {
     { what: 'two units', modules: [brisa, tivra], status: 0, lines: [brisaLine, tivraLine] },
     { what: 'none attached', modules: [], status: 0, lines: [/^No NAVRO detected\.$/m] },
     { what: 'a unit whose MCU stays busy', modules: [brisa, { serial: '2040000BSY', mcu_busy_ms: -1 }], status: 1,
-      lines: [brisaLine, /^Module 2040000BSY could not be brought up \(mcu_wait\)/m],
+      lines: [brisaLine, /^1 unit's controller did not become ready; power-cycle the unit\.$/m,
+        /^Module 2040000BSY: the unit's controller did not become ready within 3 s \(MCU is not idle\)\. Power-cycle the unit, then refresh\.$/m],
       failures: [['2040000BSY', 'mcu_wait']] },
     { what: 'a module of another board only', modules: [{ serial: '1723000ABC', model: 24 }], status: 0,
       lines: [/^No NAVRO detected\.$/m] },
@@ -132,11 +138,12 @@ describe('--list', () => {
     const table = run(['--list'], { program });
     assert.equal(table.status, 1);
     assert.match(table.stderr, /^fenwir-tessaro: no resources folder found/);
+    assert.match(table.stdout, /^The program did not find its resources folder .* Start it by its own path/m);
     const json = run(['--list', '--json'], { program });
     assert.equal(json.status, 1);
     const document = JSON.parse(json.stdout);
     assert.deepEqual(document.units, []);
-    assert.deepEqual(document.diagnostics.fpga_file, { folder: '', name: 'dalo7310a75.bit', stand_in: false, state: 'missing' });
+    assert.deepEqual(document.diagnostics.fpga_file, { folder: null, name: 'dalo7310a75.bit', stand_in: false, state: 'missing' });
   });
 
   test('a missing FPGA file: every unit fails its load, status 1', () => {
@@ -145,7 +152,8 @@ describe('--list', () => {
     const table = run(['--list'], { program, env });
     assert.equal(table.status, 1, table.stderr);
     assert.match(table.stdout, /^No NAVRO detected\.$/m);
-    assert.match(table.stdout, /^Module 1740000JOK could not be brought up \(fpga_load\): FPGA configuration failed with error : -7$/m);
+    assert.match(table.stdout, /^The FPGA file dalo7310a75\.bit is missing from \S+; reinstall the program\.$/m);
+    assert.match(table.stdout, /^Module 1740000JOK: the FPGA file dalo7310a75\.bit is missing from \S+ \(FPGA configuration failed with error : -7\)\. Reinstall the program\.$/m);
     const document = JSON.parse(run(['--list', '--json'], { program, env }).stdout);
     assert.equal(document.diagnostics.fpga_file.state, 'missing');
     assert.deepEqual(document.units.map((unit) => unit.navro_type), ['Unknown']);

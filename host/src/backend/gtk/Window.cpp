@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "SharedFacts.h"
 #include "Backend.h"
 #include "EngineHelpers.h"
 #include "ErrorLine.h"
