@@ -27,8 +27,9 @@ TEST_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
 # The single-instance test: a session bus of its own, and who has the keyboard focus.
 TEST_PACKAGES += dbus-daemon xdotool
 # The Windows cross build (make windows, make test-windows): MinGW-w64 with POSIX threads, Wine to
-# run its tests, GoogleTest's sources; nlohmann-json and {fmt} are RUN_PACKAGES' headers.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build libfmt-dev nlohmann-json3-dev
+# run its tests, GoogleTest's sources; nlohmann-json and {fmt} are RUN_PACKAGES' headers. Python
+# compares the Windows program's listing with the Linux build's.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build libfmt-dev nlohmann-json3-dev python3
 DEB_PACKAGES := $(RUN_PACKAGES) $(HEADLESS_PACKAGES) $(TEST_PACKAGES)
 RUN_DEB_PACKAGES := $(RUN_PACKAGES) $(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(HEADLESS_PACKAGES))
 
@@ -122,13 +123,16 @@ test-tsan:
 	ctest --preset tsan -LE window
 
 # The Windows build (MinGW-w64) in build/windows/, and its tests under Wine in a fresh Wine prefix
-# of their own (Wine would otherwise make one under HOME), removed afterwards.
+# of their own (Wine would otherwise make one under HOME), removed afterwards. The tests compare
+# the Windows program's --list --json with the Linux build's (build/dev), built here if need be.
 windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
 	cmake --preset windows
 	cmake --build --preset windows
 
 test-windows: windows
+	@[ -f build/dev/CMakeCache.txt ] || $(MAKE) configure PRESET=dev
+	cmake --build build/dev --target fenwir-tessaro
 	@prefix=$$(mktemp -d "$${TMPDIR:-/tmp}/tessaro-wine.XXXXXX") && \
 	  trap 'WINEPREFIX=$$prefix wineserver -k 2>/dev/null; rm -rf "$$prefix"' EXIT && \
 	  WINEPREFIX=$$prefix ctest --preset windows

@@ -54,8 +54,10 @@ if(TESSARO_BUILD_TESTS)
   include(GoogleTest)
 endif()
 
-# Programs and DLLs side by side: Windows looks for a program's DLLs in its own folder first.
+# Programs and DLLs side by side: Windows looks for a program's DLLs in its own folder first;
+# the FPGA file goes into resources\ beside them, as installed (host/README.md).
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+set(TESSARO_RESOURCES_DIR "${CMAKE_BINARY_DIR}/bin/resources")
 
 if(TESSARO_BUILD_TESTS)
   # Each start of a program under Wine costs seconds: here a test program is one test, run whole,

@@ -81,6 +81,18 @@ TEST_F(ResourceFolderTest, LinuxInstallTree)
     EXPECT_EQ(resolve_resource_folder(checked_executable_path("usr/bin/fenwir-tessaro", root_), {}), lib);
 }
 
+TEST_F(ResourceFolderTest, WindowsInstallIsTheExecutablesOwnFolder)
+{
+    // The program, okFrontPanel.dll and resources\ side by side: Windows' installed folder is ".".
+    const fs::path exe = executable("Fenwir Tessaro/fenwir-tessaro.exe");
+    folder("Fenwir Tessaro/resources");
+    EXPECT_EQ(resolve_resource_folder(checked_executable_path(exe, "/"), {}, {"."}), root_ / "Fenwir Tessaro");
+    // Through a symbolic link the folders beside it cannot be trusted, on Windows as on Linux.
+    fs::create_directory_symlink(root_ / "Fenwir Tessaro", root_ / "linked");
+    EXPECT_EQ(resolve_resource_folder(checked_executable_path(root_ / "linked/fenwir-tessaro.exe", "/"), {}, {"."}),
+              std::nullopt);
+}
+
 TEST_F(ResourceFolderTest, NoResourceFolderWhenResourcesIsMissing)
 {
     EXPECT_EQ(resolve(executable("app/MacOS/fenwir-tessaro")), std::nullopt);

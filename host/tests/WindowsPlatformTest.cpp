@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LoadedLibrary.h"
 #include "Platform.h"
 #include "WideText.h"
 
@@ -64,6 +65,38 @@ TEST(WindowsPlatform, SystemFactsNameWindows)
     EXPECT_EQ(facts.os_type, "Windows_NT");
     EXPECT_TRUE(std::regex_match(facts.os_version, std::regex(R"(\d+\.\d+\.\d+)"))) << facts.os_version;
     EXPECT_EQ(facts.temp_dir, tessaro::temporary_folder());
+}
+
+TEST(WindowsPlatform, LoadedLibrariesAreFoundWithoutLoadingThem)
+{
+    // kernel32 is in every process; a library of no such name is not loaded by asking for it.
+    tessaro::LoadedLibrary kernel = tessaro::find_loaded_library("kernel32.dll");
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_NE(tessaro::library_symbol(kernel, "GetTickCount"), nullptr);
+    EXPECT_EQ(tessaro::library_symbol(kernel, "tessaro_no_such_call"), nullptr);
+    const std::filesystem::path file = from_utf8(tessaro::library_file(kernel));
+    EXPECT_TRUE(file.is_absolute()) << file;
+    EXPECT_EQ(_wcsicmp(file.filename().c_str(), L"kernel32.dll"), 0) << file;
+
+    // The first module in load order that defines a call: kernel32 for its own calls.
+    tessaro::LoadedLibrary defining = tessaro::library_defining("GetTickCount");
+    EXPECT_EQ(defining, kernel);
+    tessaro::release_library(defining);
+    tessaro::release_library(kernel);
+    EXPECT_EQ(tessaro::library_defining("tessaro_no_such_call"), nullptr);
+
+    EXPECT_EQ(tessaro::find_loaded_library("tessaro-never-loaded.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(L"tessaro-never-loaded.dll"), nullptr);
+    EXPECT_EQ(tessaro::library_symbol(nullptr, "GetTickCount"), nullptr);
+    EXPECT_EQ(tessaro::library_file(nullptr), "");
+}
+
+TEST(WindowsPlatform, ALibraryThatCannotLoadIsNamedWithTheSystemsReason)
+{
+    std::string failure;
+    EXPECT_EQ(tessaro::load_library("C:\\tessaro-missing\\module-\u00e9.dll", failure), nullptr);
+    EXPECT_TRUE(failure.starts_with("C:\\tessaro-missing\\module-\u00e9.dll: ")) << failure;
+    EXPECT_GT(failure.size(), std::string("C:\\tessaro-missing\\module-\u00e9.dll: ").size()) << failure;
 }
 
 }  // namespace

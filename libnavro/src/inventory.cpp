@@ -16,7 +16,11 @@ namespace detail {
 
 std::string fpga_file_path(const std::string& resource_path)
 {
-    return (std::filesystem::path(resource_path) / fpga_file_name).string();
+    // UTF-8 in and out: on Windows a path's narrow string stands for the ANSI code page, which
+    // cannot spell every folder name.
+    const std::u8string folder(resource_path.begin(), resource_path.end());
+    const std::u8string path = (std::filesystem::path(folder) / fpga_file_name).u8string();
+    return std::string(path.begin(), path.end());
 }
 
 std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, std::chrono::nanoseconds settle,

@@ -1,11 +1,11 @@
 #include "BackendModule.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "FrontPanelLibrary.h"
+#include "LoadedLibrary.h"
+#include "Utf8.h"
 
 namespace tessaro {
 
@@ -18,10 +18,10 @@ namespace {
 std::string module_path()
 {
     if (const auto frontpanel = loaded_frontpanel_library()) {
-        const std::filesystem::path folder = std::filesystem::path(frontpanel->path).parent_path();
+        const std::filesystem::path folder = path_from_utf8(frontpanel->path).parent_path();
         std::error_code error;
         if (folder.is_absolute() && std::filesystem::exists(folder / TESSARO_BACKEND_MODULE, error)) {
-            return (folder / TESSARO_BACKEND_MODULE).string();
+            return utf8_of_path(folder / TESSARO_BACKEND_MODULE);
         }
     }
     return TESSARO_BACKEND_MODULE;
@@ -32,14 +32,14 @@ std::string module_path()
 std::unique_ptr<Backend> load_backend(std::string& failure)
 {
     // Kept loaded for the life of the process.
-    void* module = ::dlopen(module_path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    LoadedLibrary module = load_library(module_path(), error);
     if (module == nullptr) {
-        const char* error = ::dlerror();
-        failure = std::string("cannot load the window backend: ") + (error ? error : TESSARO_BACKEND_MODULE);
+        failure = "cannot load the window backend: " + error;
         return nullptr;
     }
     using Entry = Backend* (*)();
-    const auto entry = reinterpret_cast<Entry>(::dlsym(module, "tessaro_make_backend"));
+    const auto entry = reinterpret_cast<Entry>(library_symbol(module, "tessaro_make_backend"));
     if (entry == nullptr) {
         failure = std::string("the window backend ") + TESSARO_BACKEND_MODULE + " has no entry";
         return nullptr;

@@ -24,8 +24,8 @@ nlohmann::json navro_info_json(const Records& records)
 
 std::optional<std::string> inventory_path(const std::filesystem::path& resource_folder)
 {
-    std::string path = (resource_folder / "resources").string();
-    if (!is_valid_utf8(path)) return std::nullopt;
+    std::string path = utf8_of_path(resource_folder / "resources");
+    if (path.empty() || !is_valid_utf8(path)) return std::nullopt;
     return path;
 }
 

@@ -8,6 +8,7 @@
 #include "Advice.h"
 #include "FrontPanelLibrary.h"
 #include "SharedFacts.h"
+#include "Utf8.h"
 #include "navro/inventory.h"
 
 namespace tessaro {
@@ -18,7 +19,7 @@ const char* fpga_file_state(const std::optional<std::string>& resource_path)
 {
     if (!resource_path) return "missing";
     std::error_code error;
-    const auto file = std::filesystem::path(*resource_path) / navro::fpga_file_name;
+    const auto file = path_from_utf8(*resource_path) / navro::fpga_file_name;
     if (!std::filesystem::is_regular_file(file, error)) return "missing";
     return std::filesystem::file_size(file, error) == 0 ? "empty" : "present";
 }
@@ -29,7 +30,7 @@ bool fpga_file_is_stand_in(const std::optional<std::string>& resource_path)
 {
     constexpr std::string_view stand_in = config::stand_in_fpga_text;
     if (!resource_path) return false;
-    const auto file = std::filesystem::path(*resource_path) / navro::fpga_file_name;
+    const auto file = path_from_utf8(*resource_path) / navro::fpga_file_name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != stand_in.size()) {
         return false;

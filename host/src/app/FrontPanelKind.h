@@ -5,8 +5,8 @@
 
 namespace tessaro {
 
-// Whether the library behind `handle` (from dlopen) is the FrontPanel simulator: only the
-// simulator exports its test counters.
+// Whether the library behind `handle` (a LoadedLibrary: from dlopen, an HMODULE) is the FrontPanel
+// simulator: only the simulator exports its test counters.
 bool is_simulator_library(void* handle);
 
 // Whether the FrontPanel library this process has loaded from `resources` (the folder that

@@ -1,14 +1,9 @@
 #include "FrontPanelLibrary.h"
 
-#include "FrontPanelKind.h"
-
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "FrontPanelKind.h"
+#include "LoadedLibrary.h"
 #include "SharedFacts.h"
 
 namespace tessaro {
@@ -16,13 +11,6 @@ namespace {
 
 // In the vendor's library since long before 5.2, but not in every FrontPanel: looked up, not linked.
 constexpr const char* version_symbol = "okFrontPanel_GetAPIVersionString";
-
-std::string real_path(const char* name)
-{
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::weakly_canonical(name, error);
-    return error ? std::string(name) : path.string();
-}
 
 std::string_view major_of(std::string_view version)
 {
@@ -35,8 +23,7 @@ FrontPanelLibrary describe_frontpanel_library(void* handle, std::string path)
 {
     FrontPanelLibrary library{std::move(path), std::nullopt, is_simulator_library(handle)};
     using VersionString = const char* (*)();
-    const auto version_string =
-        handle == nullptr ? nullptr : reinterpret_cast<VersionString>(::dlsym(handle, version_symbol));
+    const auto version_string = reinterpret_cast<VersionString>(library_symbol(handle, version_symbol));
     const char* text = version_string == nullptr ? nullptr : version_string();
     // A version is short; whatever the library says beyond that is not one.
     if (text != nullptr) library.version = std::string(text, ::strnlen(text, 64));
@@ -47,25 +34,17 @@ std::optional<FrontPanelLibrary> loaded_frontpanel_library()
 {
     // FrontPanel under the name the program asked the loader for, not whichever object answers
     // its calls first: a library preloaded ahead of it (a call recorder, a debugging shim) does.
-    if (void* handle = ::dlopen(config::frontpanel_file_name, RTLD_LAZY | RTLD_NOLOAD)) {
-        const link_map* map = nullptr;
-        std::optional<FrontPanelLibrary> library;
-        if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
-            *map->l_name != '\0') {
-            library = describe_frontpanel_library(handle, real_path(map->l_name));
-        }
-        ::dlclose(handle);
-        if (library) return library;
-    }
-    // Loaded under another name: the object the program's own calls bind to.
-    void* construct = ::dlsym(RTLD_DEFAULT, "okFrontPanel_Construct");
-    Dl_info info{};
-    if (construct == nullptr || ::dladdr(construct, &info) == 0 || info.dli_fname == nullptr) return std::nullopt;
-    // Already loaded: this only takes another reference to it.
-    void* handle = ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    FrontPanelLibrary library = describe_frontpanel_library(handle, real_path(info.dli_fname));
-    if (handle != nullptr) ::dlclose(handle);
-    return library;
+    // Else, loaded under another name, the object the program's own calls bind to.
+    const auto describe = [](LoadedLibrary library) -> std::optional<FrontPanelLibrary> {
+        std::string path = library_file(library);
+        std::optional<FrontPanelLibrary> described;
+        if (!path.empty()) described = describe_frontpanel_library(library, std::move(path));
+        release_library(library);
+        return described;
+    };
+    if (auto library = describe(find_loaded_library(config::frontpanel_file_name))) return library;
+    if (auto library = describe(library_defining("okFrontPanel_Construct"))) return library;
+    return std::nullopt;
 }
 
 bool same_major_release(std::string_view version)

@@ -13,6 +13,7 @@
 #include "TerminalProgress.h"
 #include "UnitBus.h"
 #include "UnitListing.h"
+#include "Utf8.h"
 
 namespace tessaro {
 
@@ -25,7 +26,7 @@ int list_units(const std::optional<std::filesystem::path>& folder, bool json)
             "no resources folder found beside the program, so no units can be looked for; "
             "start it by its own path, not through a symbolic link");
     } else if (!path) {
-        write_error_line("the resources folder's path is not valid UTF-8: " + folder->string());
+        write_error_line("the resources folder's path is not valid UTF-8: " + utf8_lossy(utf8_of_path(*folder)));
     } else {
         TerminalProgress progress(stderr);
         report = take_inventory(

@@ -1,7 +1,7 @@
 #include "ResourceFolder.h"
 
 #include "Platform.h"
-#include "SharedFacts.h"
+#include "Utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -13,6 +13,8 @@ std::optional<fs::path> checked_executable_path(const fs::path& path, const fs::
     fs::path prefix;
     for (const fs::path& part : absolute) {
         prefix /= part;
+        // A drive's name alone ("C:") is no folder to check; its root ("C:\\") is the first.
+        if (prefix.has_root_name() && !prefix.has_root_directory()) continue;
         std::error_code error;
         const fs::file_status status = fs::symlink_status(prefix, error);
         if (error || !fs::exists(status) || fs::is_symlink(status)) return std::nullopt;
@@ -26,17 +28,18 @@ std::optional<fs::path> executable_path_at_start()
     std::error_code error;
     const fs::path working_folder = fs::current_path(error);
     if (!name || error) return std::nullopt;
-    return checked_executable_path(*name, working_folder);
+    return checked_executable_path(path_from_utf8(*name), working_folder);
 }
 
-std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& executable, const fs::path& build_folder)
+std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& executable, const fs::path& build_folder,
+                                                const std::vector<fs::path>& installed)
 {
     if (!executable) return std::nullopt;
     const fs::path folder = executable->parent_path();
     std::error_code error;
     if (!build_folder.empty() && fs::equivalent(folder, build_folder, error)) return folder.lexically_normal();
 
-    for (const fs::path& relative : {fs::path("../Resources"), fs::path("../lib") / config::executable_name}) {
+    for (const fs::path& relative : installed) {
         const fs::path candidate = fs::canonical(folder / relative, error);
         if (!error && fs::is_directory(candidate, error)) return candidate;
     }

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
+
+#include "Platform.h"
 
 namespace tessaro {
 
@@ -17,11 +20,12 @@ std::optional<std::filesystem::path> checked_executable_path(const std::filesyst
 
 // Where the program's resources live, for an executable at `executable`:
 // - the executable's own folder when that is the development build folder `build_folder`;
-// - else ../Resources beside it (application bundle), symbolic links resolved;
-// - else ../lib/fenwir-tessaro (Linux install tree: bin/ and lib/ side by side);
+// - else the first of `installed` (relative to that folder) that is a folder, symbolic links
+//   resolved: the platform's installed_resource_folders();
 // - else none.
-std::optional<std::filesystem::path> resolve_resource_folder(const std::optional<std::filesystem::path>& executable,
-                                                             const std::filesystem::path& build_folder);
+std::optional<std::filesystem::path> resolve_resource_folder(
+    const std::optional<std::filesystem::path>& executable, const std::filesystem::path& build_folder,
+    const std::vector<std::filesystem::path>& installed = installed_resource_folders());
 
 // resolve_resource_folder for this process, with the build folder compiled in when the build has
 // tests or benchmarks (a release recognises no build folder). The

@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +9,16 @@
 #include "BackendModule.h"
 #include "BuiltinQueries.h"
 #include "CommandBridge.h"
-#include "CommandLine.h"
 #include "ErrorLine.h"
 #include "FrontPanelKind.h"
 #include "FrontPanelLibrary.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
-#include "ListUnits.h"
+#include "LoadedLibrary.h"
 #include "Platform.h"
 #include "ProgressEvent.h"
 #include "ResourceFolder.h"
+#include "RunCommandLine.h"
 #include "SharedFacts.h"
 #include "Shell.h"
 #include "TaskPool.h"
@@ -38,13 +35,7 @@ bool test_automation_requested()
 
 // Ends the process without waiting for the workers: one may be inside the FrontPanel library
 // for minutes, and static destructors must not run under a worker that still uses them.
-[[noreturn]] void end_now(int status)
-{
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    ::_exit(status);
-}
+using tessaro::end_process_now;
 
 }  // namespace
 
@@ -54,24 +45,7 @@ int main(int argc, char** argv)
     // one look for it.
     const auto resource_folder = tessaro::program_resource_folder();
     // The options need neither a display nor GTK nor WebKit: read before any of it is loaded.
-    const tessaro::CommandLine command_line =
-        tessaro::parse_command_line({argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))});
-    if (!command_line.error.empty()) {
-        tessaro::write_error_line(command_line.error);
-        end_now(tessaro::exit_usage);
-    }
-    switch (command_line.action) {
-        case tessaro::CommandLine::Action::help:
-            std::cout << tessaro::usage_text();
-            end_now(EXIT_SUCCESS);
-        case tessaro::CommandLine::Action::version:
-            std::cout << tessaro::version_text(tessaro::loaded_frontpanel_library());
-            end_now(EXIT_SUCCESS);
-        case tessaro::CommandLine::Action::list:
-            end_now(tessaro::list_units(resource_folder, command_line.json));
-        case tessaro::CommandLine::Action::window:
-            break;
-    }
+    if (const auto status = tessaro::run_command_line(argc, argv, resource_folder)) end_process_now(*status);
     // Before any thread: what the window's engine reads from the environment.
     tessaro::prepare_backend();
 
@@ -88,7 +62,7 @@ int main(int argc, char** argv)
     const auto backend = tessaro::load_backend(load_failure);
     if (!backend) {
         tessaro::write_error_line("running the application failed: " + load_failure);
-        end_now(101);
+        end_process_now(101);
     }
 
     const tessaro::CommandBridge bridge(resource_folder, schedule, tessaro::spawn_task, tessaro::current_bus_facts);
@@ -122,7 +96,7 @@ int main(int argc, char** argv)
     const auto failure = tessaro::run_shell(*backend, setup);
     if (failure) {
         tessaro::write_error_line("running the application failed: " + *failure);
-        end_now(101);
+        end_process_now(101);
     }
-    end_now(EXIT_SUCCESS);
+    end_process_now(EXIT_SUCCESS);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SystemFacts.h"
 
@@ -13,6 +15,10 @@ namespace tessaro {
 // The name the process was started with, as the system recorded it: absolute, or relative
 // to the working folder at start. nullopt when it cannot be told.
 std::optional<std::string> executable_name_at_start();
+
+// Where an installed program keeps its resources, relative to the executable's folder, in the
+// order they are looked for.
+std::vector<std::filesystem::path> installed_resource_folders();
 
 // Reads the facts of the running system.
 SystemFacts current_system_facts();

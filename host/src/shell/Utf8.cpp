@@ -1,6 +1,7 @@
 #include "Utf8.h"
 
 #include <cstddef>
+#include <exception>
 
 namespace tessaro {
 
@@ -72,6 +73,21 @@ std::string utf8_lossy(std::string_view bytes)
         }
     }
     return out;
+}
+
+std::filesystem::path path_from_utf8(std::string_view text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_of_path(const std::filesystem::path& path)
+{
+    try {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    } catch (const std::exception&) {
+        return {};  // Windows: a name with an unpaired surrogate, which no UTF-8 spells
+    }
 }
 
 }  // namespace tessaro
