@@ -46,7 +46,6 @@ add_library(tessaro_host_app STATIC
 target_include_directories(tessaro_host_app PUBLIC src/app $<TARGET_PROPERTY:navro::navro,INTERFACE_INCLUDE_DIRECTORIES>
                                             PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/generated/app")
 # No build-folder rule (TESSARO_BUILD_FOLDER): the build's bin folder is laid out as installed.
-target_compile_definitions(tessaro_host_app PRIVATE TESSARO_STAND_IN_FPGA_TEXT="${TESSARO_STAND_IN_FPGA_TEXT}")
 target_link_libraries(tessaro_host_app PUBLIC tessaro_host_shell Threads::Threads PRIVATE tessaro_warnings)
 
 add_library(tessaro_host_inventory STATIC src/app/Inventory.cpp)
