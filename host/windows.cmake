@@ -7,12 +7,6 @@ find_package(Threads REQUIRED)
 
 # The rooms of host/CMakeLists.txt, each with what the command line needs of it: no backend, and
 # of the shell only UTF-8 and the reply type, so neither Brotli nor Asio.
-set(TESSARO_FRONTPANEL_FILE_NAME "okFrontPanel.dll")
-configure_file(src/SharedFacts.h.in "${CMAKE_CURRENT_BINARY_DIR}/generated/SharedFacts.h" @ONLY)
-include("${PROJECT_SOURCE_DIR}/cmake/UdevRule.cmake")
-tessaro_generate_udev_rule("${PROJECT_SOURCE_DIR}" src/app/UdevRule.h.in "${CMAKE_CURRENT_BINARY_DIR}/generated/app/UdevRule.h")
-add_library(tessaro_host_facts INTERFACE)
-target_include_directories(tessaro_host_facts INTERFACE "${CMAKE_CURRENT_BINARY_DIR}/generated")
 
 add_library(tessaro_host_platform STATIC
   src/platform/ErrorLine.cpp
