@@ -17,7 +17,7 @@ RUN_PACKAGES += scdoc
 HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
 # What only the tests, the fuzzing, the benchmarks and the package add:
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev webkit2gtk-driver chromium \
-  clang clang-format libclang-rt-14-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
+  clang clang-format libclang-rt-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
 # CPack's Debian package: dpkg-shlibdeps finds the dependencies, `file` picks the programs it reads.
 PACKAGE_PACKAGES := dpkg-dev file
 # The package test packs the package too, and checks it with Debian's and freedesktop's validators.
