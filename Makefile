@@ -3,6 +3,7 @@
 # make test  install what is missing, build, and run every test
 # make package  the Debian package of the release build, in build/release/package/
 # make bench measured figures against references (bench/README.md); make soak: the long runs
+# make test-debian-roots  the packages built, installed, purged and upgraded in clean Debian roots
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
@@ -40,7 +41,7 @@ BUILD_DIR := build/$(PRESET)
 BUILD_TESTS := ON
 
 .PHONY: deps deps-run deps-debian deps-debian-run deps-debian-package deps-node ui configure build test test-asan \
-  test-tsan run clean bench soak fuzz fuzz-build package windows test-windows
+  test-tsan run clean bench soak fuzz fuzz-build package windows test-windows test-debian-roots
 
 # Installs those of the Debian packages $(1) that are missing, and Node.js with npm.
 define install_missing
@@ -175,6 +176,16 @@ package: deps-debian-package deps-node ui
 	cmake --preset release -DTESSARO_BUILD_TESTS=OFF
 	cmake --build --preset release
 	cpack --config build/release/CPackConfig.cmake -B build/release/package
+
+# The README's roads on each Debian release in DEBIAN_ROOTS, in clean roots made with mmdebstrap
+# (tools/test-debian-roots.sh, docs/testing.md): `make package` in one, the packages installed in a
+# minimal one, piuparts, and the upgrade from the packages of OLD_PACKAGE_REV: by default the last
+# commit before the Debian source package, whose one package CPack made.
+DEBIAN_ROOTS ?= trixie
+OLD_PACKAGE_REV ?= $(shell rev=$$(git log -1 --format=%H --diff-filter=A -- debian/control 2>/dev/null) && \
+  [ -n "$$rev" ] && echo "$$rev^")
+test-debian-roots:
+	tools/test-debian-roots.sh $(if $(OLD_PACKAGE_REV),--old $(OLD_PACKAGE_REV)) $(DEBIAN_ROOTS)
 
 # Only the program and its page: a new build folder is configured without the tests, one that
 # has them (after `make test`) keeps them.
