@@ -114,7 +114,8 @@ fi
 
 # nspawn says nothing useful about its own propagation folder on the way out; keep the rest.
 set +e
-systemd-nspawn --quiet --register=no --keep-unit --pipe --resolv-conf=copy-host \
+systemd-nspawn --quiet --register=no --keep-unit --pipe --resolv-conf=copy-host --timezone=off \
+  --capability=CAP_NET_ADMIN \
   --directory="$root" ${binds[@]+"${binds[@]}"} \
   --chdir="$([ -n "$tree" ] && echo /src || echo /root)" \
   --setenv=DEBIAN_FRONTEND=noninteractive --setenv=LANG=C.UTF-8 --setenv=HOME=/root \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages as a lab gets them, on each Debian release named, in clean roots
 # (tools/debian-root.sh):
-#   build     `make package` from this tree in a clean root of the release
+#   build     the README's `make run` (under Xvfb: a screenshot) and `make package` from this tree
+#             in a clean root of the release
 #   install   tools/debian-roots/check-install.sh in a second, minimal root: the terminal package
 #             alone, then the window under Xvfb (screenshot in build/roots/RELEASE/)
 #   piuparts  installs, removes and purges the terminal package alone, then both, and finds
@@ -10,6 +11,7 @@
 #             upgraded with apt to this tree's; tools/debian-roots/check-upgrade.sh
 #
 #   tools/test-debian-roots.sh [--old REV] [--skip STEP]... RELEASE...
+#   (STEP: build, run, install, piuparts, upgrade)
 #
 # Each step says how long it took. Everything lands in build/roots/RELEASE/.
 set -euo pipefail
@@ -39,17 +41,19 @@ timed() {
   echo "== $name: $((SECONDS - start)) s"
 }
 
-# `make package` in a clean root from the tree of $2 (. for this work tree); the packages to $3.
+# `make package` in a clean root from the tree of $2 (. for this work tree), after `make run`
+# when $4 is run; the packages and the screenshot to $3.
 build_in_root() {
-  local release=$1 tree=$2 into=$3
+  local release=$1 tree=$2 into=$3 run=${4:-}
   rm -rf "$into" && mkdir -p "$into"
   tools/debian-root.sh "--tree$([ "$tree" = . ] || echo "=$tree")" --apt-cache --bind "$into:/out" "$release" bash -c '
     set -e
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends make git >/dev/null
+    if [ "$1" = run ]; then make run; cp build/dev/screenshot.png /out/make-run.png; fi
     make package
     # The Debian source package puts them in build/package/, CPack in build/release/package/.
-    cp $(ls build/package/*.deb 2>/dev/null || ls build/release/package/*.deb) /out/'
+    cp $(ls build/package/*.deb 2>/dev/null || ls build/release/package/*.deb) /out/' - "$run"
   ls "$into"
 }
 
@@ -71,7 +75,8 @@ for release in "$@"; do
   case $release in 12) release=bookworm ;; 13) release=trixie ;; esac
   out=$top/build/roots/$release
   mkdir -p "$out"
-  [[ $skip == *" build "* ]] || timed "$release: make package in a clean root" build_in_root "$release" . "$out/new"
+  [[ $skip == *" build "* ]] || timed "$release: make run and make package in a clean root" \
+    build_in_root "$release" . "$out/new" "$([[ $skip == *" run "* ]] || echo run)"
   mapfile -t debs < <(find "$out/new" -maxdepth 1 -name '*.deb' | sort)
   [ ${#debs[@]} -gt 0 ] || { echo "test-debian-roots.sh: no packages in $out/new" >&2; exit 1; }
 
