@@ -180,12 +180,15 @@ package: deps-debian-package deps-node ui
 # The README's roads on each Debian release in DEBIAN_ROOTS, in clean roots made with mmdebstrap
 # (tools/test-debian-roots.sh, docs/testing.md): `make package` in one, the packages installed in a
 # minimal one, piuparts, and the upgrade from the packages of OLD_PACKAGE_REV: by default the last
-# commit before the Debian source package, whose one package CPack made.
+# commit before the Debian source package, whose one package CPack made. DEBIAN_ROOTS_SKIP leaves
+# steps out (build, run, install, piuparts, upgrade).
 DEBIAN_ROOTS ?= trixie
+DEBIAN_ROOTS_SKIP ?=
 OLD_PACKAGE_REV ?= $(shell rev=$$(git log -1 --format=%H --diff-filter=A -- debian/control 2>/dev/null) && \
   [ -n "$$rev" ] && echo "$$rev^")
 test-debian-roots:
-	tools/test-debian-roots.sh $(if $(OLD_PACKAGE_REV),--old $(OLD_PACKAGE_REV)) $(DEBIAN_ROOTS)
+	tools/test-debian-roots.sh $(if $(OLD_PACKAGE_REV),--old $(OLD_PACKAGE_REV)) \
+	  $(foreach step,$(DEBIAN_ROOTS_SKIP),--skip $(step)) $(DEBIAN_ROOTS)
 
 # Only the program and its page: a new build folder is configured without the tests, one that
 # has them (after `make test`) keeps them.
