@@ -65,8 +65,12 @@ piuparts_run() {
   mirror=$(awk -v r="$release" '$3 == r {print $2; exit}' <<<"$sources")
   while read -r line; do extra+=("--extra-repo=$line"); done < <(awk -v r="$release" '$3 != r' <<<"$sources")
   # The upgrade from an older version is the upgrade step's; piuparts knows only the archive's.
+  # The window's libraries bring systemd, whose tmpfiles make folders that stay after systemd
+  # itself is purged with them: those are not this package's.
+  local systemds=(/root/.ssh/ /var/cache/private/ /var/lib/private/ /var/log/private/
+    /var/lib/systemd/coredump/ /var/lib/systemd/pstore/)
   piuparts --distribution="$release" --mirror="$mirror main" "${extra[@]}" --basetgz="$base" \
-    --no-upgrade-test --log-level=info --logfile="$out/piuparts-$(basename "$1" .deb).log" "$@" >/dev/null ||
+    "${systemds[@]/#/--ignore=}" --no-upgrade-test --log-level=info --logfile="$out/piuparts-$(basename "$1" .deb).log" "$@" >/dev/null ||
     { tail -n 40 "$out/piuparts-$(basename "$1" .deb).log"; return 1; }
   tail -n 1 "$out/piuparts-$(basename "$1" .deb).log"
 }
