@@ -81,7 +81,7 @@ for release in "$@"; do
   mkdir -p "$out"
   [[ $skip == *" build "* ]] || timed "$release: make run and make package in a clean root" \
     build_in_root "$release" . "$out/new" "$([[ $skip == *" run "* ]] || echo run)"
-  mapfile -t debs < <(find "$out/new" -maxdepth 1 -name '*.deb' | sort)
+  mapfile -t debs < <(find "$out/new" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' | sort)
   [ ${#debs[@]} -gt 0 ] || { echo "test-debian-roots.sh: no packages in $out/new" >&2; exit 1; }
 
   [[ $skip == *" install "* ]] || timed "$release: install in a minimal root" \

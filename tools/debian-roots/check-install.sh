@@ -44,7 +44,7 @@ if [ -n "$cli" ]; then
   status=0
   as_lab fenwir-tessaro >/tmp/nowindow.txt 2>&1 </dev/null || status=$?
   [ "$status" = 101 ] || fail "without the window's package the program ended $status, not 101: $(cat /tmp/nowindow.txt)"
-  grep -q 'fenwir-tessaro' /tmp/nowindow.txt || fail "no word of the window's package: $(cat /tmp/nowindow.txt)"
+  grep -qE 'package fenwir-tessaro( |$)' /tmp/nowindow.txt || fail "no word of the window's package: $(cat /tmp/nowindow.txt)"
   echo "check-install ($release): no window: $(cat /tmp/nowindow.txt)"
 fi
 

@@ -14,8 +14,8 @@ fail() { echo "check-upgrade ($release): $*" >&2; exit 1; }
 resources=/usr/lib/fenwir-tessaro/resources
 
 apt-get update -qq
-mapfile -t old_debs < <(find "$old" -maxdepth 1 -name 'fenwir-tessaro*.deb')
-mapfile -t new_debs < <(find "$new" -maxdepth 1 -name 'fenwir-tessaro*.deb')
+mapfile -t old_debs < <(find "$old" -maxdepth 1 -name 'fenwir-tessaro*.deb' ! -name '*-dbgsym_*')
+mapfile -t new_debs < <(find "$new" -maxdepth 1 -name 'fenwir-tessaro*.deb' ! -name '*-dbgsym_*')
 [ ${#old_debs[@]} -gt 0 ] && [ ${#new_debs[@]} -gt 0 ] || fail "no packages in $old or $new"
 apt-get install -y -qq --no-install-recommends "${old_debs[@]}" >/dev/null
 echo "check-upgrade ($release): installed $(dpkg-query -W -f='${Package} ${Version}, ' 'fenwir-tessaro*')"
