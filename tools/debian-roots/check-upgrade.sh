@@ -38,7 +38,8 @@ check_choice() {
 check_choice "before the upgrade"
 [ "$(readlink -f "$resources/libokFrontPanel.so")" = /opt/lab/libokFrontPanel.so ] || fail "the link does not lead to the lab's library"
 
-apt-get install -y -qq --no-install-recommends "${new_debs[@]}" >/dev/null
+apt-get install -y -qq --no-install-recommends "${new_debs[@]}" >/tmp/upgrade.log 2>&1 ||
+  fail "apt could not upgrade: $(grep -E '^(dpkg|E):|overwrite' /tmp/upgrade.log | head -n 5)"
 echo "check-upgrade ($release): upgraded to $(dpkg-query -W -f='${Package} ${Version}, ' 'fenwir-tessaro*')"
 check_choice "after the upgrade"
 [ "$(readlink -f "$resources/libokFrontPanel.so")" = /opt/lab/libokFrontPanel.so ] || fail "after the upgrade the link does not lead to the lab's library"
