@@ -14,8 +14,8 @@ using tessaro::FpgaFileFacts;
 using tessaro::FpgaFileState;
 using tessaro::MissingResources;
 using tessaro::Os;
-using tessaro::UsbPermissions;
 using tessaro::UsbDevice;
+using tessaro::UsbPermissions;
 
 const std::string open_text = "Device could not be opened.  Is one connected?";
 const std::string package_folder = "/usr/lib/fenwir-tessaro/resources";
@@ -57,7 +57,8 @@ FpgaFileFacts file_in(FpgaFileState state, const std::string& folder = package_f
 
 DiagnosticsReport without_resources(MissingResources missing)
 {
-    DiagnosticsReport r = report({}, {}, {{"a", true, ""}, {"b", true, ""}}, {std::nullopt, FpgaFileState::missing, false}, 0);
+    DiagnosticsReport r =
+        report({}, {}, {{"a", true, ""}, {"b", true, ""}}, {std::nullopt, FpgaFileState::missing, false}, 0);
     r.missing_resources = std::move(missing);
     return r;
 }
@@ -75,8 +76,8 @@ const std::string rule_command =
     R"(echo 'SUBSYSTEM=="usb", ENV{DEVTYPE}=="usb_device", ATTR{idVendor}=="151f", TAG+="uaccess"' | )"
     "sudo tee /etc/udev/rules.d/60-fenwir-tessaro.rules && sudo udevadm control --reload-rules && "
     "sudo udevadm trigger --subsystem-match=usb --attr-match=idVendor=151f";
-const std::string denied_line = "No permission to open the USB device of the attached module; install the udev rule: " +
-                                rule_command;
+const std::string denied_line =
+    "No permission to open the USB device of the attached module; install the udev rule: " + rule_command;
 const std::string denied_detail =
     "Module 1740000NOP: could not be opened (" + open_text + "). Install the udev rule above, then refresh.";
 const std::string installed_rule = "/usr/lib/udev/rules.d/60-fenwir-tessaro.rules";
@@ -239,8 +240,9 @@ TEST(Advice, OneLinePerKindOfProblemAndOnePerModule)
           "the unit, then refresh."}},
         // A wait that ran out on a failed wire-out update: the unit stopped answering.
         {"a unit unplugged during its MCU wait, beside a busy one",
-         report({{"1740000OFF", Step::mcu_wait, "MCU is not idle", -8}, {"1740000MCU", Step::mcu_wait, "MCU is not idle"}},
-                {}, one_device, present_file, 2),
+         report(
+             {{"1740000OFF", Step::mcu_wait, "MCU is not idle", -8}, {"1740000MCU", Step::mcu_wait, "MCU is not idle"}},
+             {}, one_device, present_file, 2),
          {"1 module stopped answering: its wire-outs could not be read; check the USB cable and power.",
           "1 unit's controller did not become ready; power-cycle the unit."},
          {"Module 1740000OFF: its wire-outs could not be read, FrontPanel code -8 (MCU is not idle). Check the "
@@ -294,12 +296,14 @@ TEST(Advice, OneLinePerKindOfProblemAndOnePerModule)
         // not open for a reason of its own. The bus names each device by its serial.
         {"one module without permission, another that does not open",
          report({denied_open, {"1740000CBL", Step::open, open_text}}, {},
-                {{"/dev/bus/usb/001/004", true, "1740000JOK"}, {"/dev/bus/usb/001/005", false, "1740000NOP"},
+                {{"/dev/bus/usb/001/004", true, "1740000JOK"},
+                 {"/dev/bus/usb/001/005", false, "1740000NOP"},
                  {"/dev/bus/usb/001/006", true, "1740000CBL"}},
                 present_file, 3),
          {denied_line, "1 module could not be opened; check the USB cable and power."},
-         {denied_detail, "Module 1740000CBL: could not be opened (" + open_text +
-                             "). Check the USB cable and power, close any other program using the unit, then refresh."}},
+         {denied_detail,
+          "Module 1740000CBL: could not be opened (" + open_text +
+              "). Check the USB cable and power, close any other program using the unit, then refresh."}},
         // A bus that names no serials: which module lacks permission cannot be told, only how many.
         {"more modules that do not open than devices without permission, serials unknown",
          report({denied_open, {"1740000CBL", Step::open, open_text}}, {},
@@ -312,8 +316,8 @@ TEST(Advice, OneLinePerKindOfProblemAndOnePerModule)
               "). If it is the module without permission, install the udev rule above; otherwise check the USB "
               "cable and power, then refresh."}},
         {"as many modules that do not open as devices without permission, serials unknown",
-         report({{"A1", Step::open, open_text}, {"B2", Step::open, open_text}}, {}, {{"a", false, ""}, {"b", false, ""}},
-                present_file, 2),
+         report({{"A1", Step::open, open_text}, {"B2", Step::open, open_text}}, {},
+                {{"a", false, ""}, {"b", false, ""}}, present_file, 2),
          {"No permission to open 2 USB devices of the attached modules; install the udev rule: " + rule_command},
          {"Module A1: could not be opened (" + open_text + "). Install the udev rule above, then refresh.",
           "Module B2: could not be opened (" + open_text + "). Install the udev rule above, then refresh."}},
@@ -346,7 +350,8 @@ TEST(Advice, OneLinePerKindOfProblemAndOnePerModule)
          {"1 attached module is a different board (model 24), not a NAVRO unit."},
          {"Module 1723000ABC is a different board (model 24). Nothing to do: it is not a NAVRO unit."}},
         {"every kind at once, one line per kind",
-         report({{"M1", Step::mcu_wait, "MCU is not idle"}, {"O1", Step::open, open_text},
+         report({{"M1", Step::mcu_wait, "MCU is not idle"},
+                 {"O1", Step::open, open_text},
                  {"M2", Step::mcu_wait, "MCU is not idle"}},
                 {{"X1", 24}, {"X2", 0}, {"X3", 24}}),
          {"1 module could not be opened; check the USB cable and power.",

@@ -137,7 +137,8 @@ TEST_F(ResourceFolderTest, SaysWhyThereIsNoResourceFolder)
     // A release build in its own build folder, which it does not trust.
     executable("build/release/fenwir-tessaro");
     std::ofstream(root_ / "build/release/CMakeCache.txt") << "# cache\n";
-    EXPECT_EQ(why("build/release/fenwir-tessaro"), (tessaro::MissingResources{Cause::build_folder, root_ / "build/release"}));
+    EXPECT_EQ(why("build/release/fenwir-tessaro"),
+              (tessaro::MissingResources{Cause::build_folder, root_ / "build/release"}));
     // Started through a link, to the same program: its real path.
     fs::create_symlink(root_ / "build/release", root_ / "linked");
     EXPECT_EQ(why((root_ / "linked/fenwir-tessaro").string()),

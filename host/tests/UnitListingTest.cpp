@@ -37,7 +37,8 @@ TEST(DiagnosticsLines, TheAdviceAsText)
     const std::vector<tessaro::AdviceLine> advice = {
         {tessaro::AdviceLine::Kind::problem, {{Role::text, "Install it: "}, {Role::command, "sudo true"}}},
         {tessaro::AdviceLine::Kind::detail, {{Role::text, "Module "}, {Role::serial, "A1"}, {Role::text, ": gone."}}}};
-    EXPECT_EQ(tessaro::diagnostics_lines(advice), (std::vector<std::string>{"Install it: sudo true", "Module A1: gone."}));
+    EXPECT_EQ(tessaro::diagnostics_lines(advice),
+              (std::vector<std::string>{"Install it: sudo true", "Module A1: gone."}));
     EXPECT_TRUE(tessaro::diagnostics_lines({}).empty());
 }
 

@@ -56,7 +56,8 @@ TEST_F(UsbPermissionsTest, TheActiveUserOfASeatIsAtTheSeat)
 {
     const fs::path seats = root_ / "run/systemd/seats";
     EXPECT_FALSE(tessaro::active_at_a_seat(seats, 1000));  // no logind
-    write("run/systemd/seats/seat0", "IS_SEAT0=1\nCAN_GRAPHICAL=1\nACTIVE=c2\nACTIVE_UID=1000\nSESSIONS=c1 c2\nUIDS=1001 1000\n");
+    write("run/systemd/seats/seat0",
+          "IS_SEAT0=1\nCAN_GRAPHICAL=1\nACTIVE=c2\nACTIVE_UID=1000\nSESSIONS=c1 c2\nUIDS=1001 1000\n");
     EXPECT_TRUE(tessaro::active_at_a_seat(seats, 1000));
     // Logged in at the seat, but another user's session is in front.
     EXPECT_FALSE(tessaro::active_at_a_seat(seats, 1001));
@@ -85,10 +86,12 @@ TEST_F(UsbPermissionsTest, AnAclEntryOfTheUserWithReadAndWrite)
 {
     constexpr std::uint32_t user_obj = 0x01, user = 0x02, group_obj = 0x04, mask = 0x10, other = 0x20;
     constexpr std::uint32_t none = 0xffffffff;
-    const std::string granted = acl({{user_obj, 6, none}, {user, 6, 1000}, {group_obj, 6, none}, {mask, 6, none}, {other, 0, none}});
+    const std::string granted =
+        acl({{user_obj, 6, none}, {user, 6, 1000}, {group_obj, 6, none}, {mask, 6, none}, {other, 0, none}});
     EXPECT_TRUE(tessaro::acl_grants(granted, 1000));
     EXPECT_FALSE(tessaro::acl_grants(granted, 1001));
-    const std::string read_only = acl({{user_obj, 6, none}, {user, 4, 1000}, {group_obj, 6, none}, {mask, 6, none}, {other, 0, none}});
+    const std::string read_only =
+        acl({{user_obj, 6, none}, {user, 4, 1000}, {group_obj, 6, none}, {mask, 6, none}, {other, 0, none}});
     EXPECT_FALSE(tessaro::acl_grants(read_only, 1000));
     EXPECT_FALSE(tessaro::acl_grants(granted.substr(0, 10), 1000));  // cut inside the entry
     EXPECT_FALSE(tessaro::acl_grants("", 1000));

@@ -10,6 +10,7 @@
 
 #include "SharedFacts.h"
 #include "UdevRule.h"
+#include "Utf8.h"
 #include "navro/inventory.h"
 
 namespace tessaro {
@@ -50,8 +51,9 @@ std::string then_again(Audience audience)
 // A path as one word of a shell command.
 std::string shell_word(const std::string& text)
 {
-    if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+") ==
-                             std::string::npos) {
+    if (!text.empty() &&
+        text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+") ==
+            std::string::npos) {
         return text;
     }
     std::string quoted = "'";
@@ -140,7 +142,8 @@ struct Reading {
     // udev rule reaches only modules plugged in after it, so one may be denied and the next not.
     OpenCause open_cause(const navro::Failure& failure) const
     {
-        if (const UsbDevice* device = device_of(failure)) return device->accessible ? OpenCause::cable : OpenCause::denied;
+        if (const UsbDevice* device = device_of(failure))
+            return device->accessible ? OpenCause::cable : OpenCause::denied;
         if (denied_unmatched() == 0) return OpenCause::cable;
         // Without serials only the counts tell: as many denied devices as modules, all denied.
         return unmatched() <= denied_unmatched() ? OpenCause::denied : OpenCause::either;
@@ -154,10 +157,7 @@ struct Reading {
         return found;
     }
     // The simulator configures with the development stand-in; any other FrontPanel library cannot.
-    bool stand_in() const
-    {
-        return report.fpga_file.stand_in && report.frontpanel && !report.frontpanel->simulator;
-    }
+    bool stand_in() const { return report.fpga_file.stand_in && report.frontpanel && !report.frontpanel->simulator; }
 };
 
 Reading read(const DiagnosticsReport& report, Audience audience, Os os)
@@ -175,9 +175,9 @@ Reading read(const DiagnosticsReport& report, Audience audience, Os os)
 
 // --- One function per problem ---
 
-std::optional<AdviceLine> no_resources(const MissingResources& missing)
+AdviceLine no_resources(const MissingResources& missing)
 {
-    const std::string path = missing.path.string();
+    const std::string path = utf8_of_path(missing.path);
     switch (missing.cause) {
         case Cause::through_link:
             return problem(
@@ -236,19 +236,19 @@ std::optional<AdviceLine> denied_devices(const Reading& r)
 {
     const std::size_t n = r.denied.size();
     if (n == 0) return std::nullopt;
-    const std::string devices = "No permission to open " +
-                                (n == 1 ? std::string("the USB device of the attached module")
-                                        : std::to_string(n) + " USB devices of the attached modules");
+    const std::string devices =
+        "No permission to open " + (n == 1 ? std::string("the USB device of the attached module")
+                                           : std::to_string(n) + " USB devices of the attached modules");
     const std::string group(usb_access_group);
     const UsbPermissions access = r.report.bus->access.value_or(UsbPermissions{});
     switch (denial(r.report, r.os)) {
         case Denial::no_rule:
             return problem(devices + "; install the udev rule: ", udev_rule_command());
         case Denial::join_group:
-            return problem(devices + ": the udev rule gives FrontPanel modules to the user at the seat and to the "
-                                     "group " +
-                               group + ", and " + access.user + " is neither. Join " + group +
-                               ", then log in again: ",
+            return problem(devices +
+                               ": the udev rule gives FrontPanel modules to the user at the seat and to the "
+                               "group " +
+                               group + ", and " + access.user + " is neither. Join " + group + ", then log in again: ",
                            "sudo adduser " + shell_word(access.user) + " " + group);
         case Denial::log_in_again:
             return problem(devices + ": " + access.user + " is in the group " + group +
@@ -263,8 +263,9 @@ std::optional<AdviceLine> denied_devices(const Reading& r)
         case Denial::driver:
             break;
     }
-    return problem(devices + ": check that the vendor's FrontPanel USB driver is installed, and close any other "
-                             "program using the " +
+    return problem(devices +
+                   ": check that the vendor's FrontPanel USB driver is installed, and close any other "
+                   "program using the " +
                    (n == 1 ? "unit." : "units."));
 }
 
@@ -287,11 +288,9 @@ std::optional<AdviceLine> unopened(const Reading& r)
     const std::size_t unmatched = r.unmatched();
     const std::size_t denied_unmatched = r.denied_unmatched();
     const std::size_t cables =
-        static_cast<std::size_t>(std::count_if(r.opened.begin(), r.opened.end(),
-                                               [&](const auto* f) {
-                                                   return r.device_of(*f) != nullptr &&
-                                                          r.open_cause(*f) == OpenCause::cable;
-                                               })) +
+        static_cast<std::size_t>(std::count_if(
+            r.opened.begin(), r.opened.end(),
+            [&](const auto* f) { return r.device_of(*f) != nullptr && r.open_cause(*f) == OpenCause::cable; })) +
         (unmatched > denied_unmatched ? unmatched - denied_unmatched : 0);
     if (cables == 0) return std::nullopt;
     if (r.os == Os::windows) {
@@ -365,7 +364,8 @@ bool unread(const navro::Failure& failure)
 std::size_t lost_count(const Reading& r)
 {
     const auto waited = r.at_step(navro::Step::mcu_wait);
-    return static_cast<std::size_t>(std::count_if(waited.begin(), waited.end(), [](const auto* f) { return unread(*f); }));
+    return static_cast<std::size_t>(
+        std::count_if(waited.begin(), waited.end(), [](const auto* f) { return unread(*f); }));
 }
 
 std::optional<AdviceLine> lost_units(const Reading& r)
@@ -380,9 +380,9 @@ std::optional<AdviceLine> busy_controllers(const Reading& r)
 {
     const std::size_t waits = r.at_step(navro::Step::mcu_wait).size() - lost_count(r);
     if (waits == 0) return std::nullopt;
-    return problem((waits == 1 ? std::string("1 unit's controller")
-                               : "The controllers of " + std::to_string(waits) + " units") +
-                   " did not become ready; power-cycle the " + (waits == 1 ? "unit." : "units."));
+    return problem(
+        (waits == 1 ? std::string("1 unit's controller") : "The controllers of " + std::to_string(waits) + " units") +
+        " did not become ready; power-cycle the " + (waits == 1 ? "unit." : "units."));
 }
 
 std::optional<AdviceLine> other_boards(const Reading& r)
@@ -501,9 +501,10 @@ AdviceLine failure_detail(const Reading& r, const navro::Failure& failure)
 std::vector<AdviceLine> advice(const DiagnosticsReport& report, Audience audience, Os os)
 {
     // No resource folder, so no FPGA file and no inventory: nothing else in the report means anything.
+    // (A folder whose path is no UTF-8 has no line: the listing says so on its own.)
     if (!report.fpga_file.folder) {
-        if (const auto line = no_resources(report.missing_resources.value_or(MissingResources{}))) return {*line};
-        return {};
+        if (!report.missing_resources) return {};
+        return {no_resources(*report.missing_resources)};
     }
     const Reading r = read(report, audience, os);
     Lines lines;

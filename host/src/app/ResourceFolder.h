@@ -44,9 +44,9 @@ struct MissingResources {
 
 // Why resolve_resource_folder found nothing for the executable started as `started_as`
 // (absolute, or relative to `working_folder`), given the platform's `installed` folders.
-MissingResources why_no_resource_folder(const std::optional<std::string>& started_as,
-                                        const std::filesystem::path& working_folder,
-                                        const std::vector<std::filesystem::path>& installed = installed_resource_folders());
+MissingResources why_no_resource_folder(
+    const std::optional<std::string>& started_as, const std::filesystem::path& working_folder,
+    const std::vector<std::filesystem::path>& installed = installed_resource_folders());
 
 // why_no_resource_folder for this process.
 MissingResources program_missing_resources();

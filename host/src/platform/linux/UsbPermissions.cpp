@@ -81,8 +81,7 @@ std::optional<UsbPermissions> read_usb_permissions(std::string_view rule_file_na
 
     std::vector<gid_t> held(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
     held.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(held.size()), held.data()), 0)));
-    access.holds_group =
-        ::getegid() == wanted || std::find(held.begin(), held.end(), wanted) != held.end();
+    access.holds_group = ::getegid() == wanted || std::find(held.begin(), held.end(), wanted) != held.end();
     return access;
 }
 
