@@ -123,20 +123,25 @@ test-tsan:
 	$(MAKE) build PRESET=tsan
 	ctest --preset tsan -LE window
 
-# The Windows build (MinGW-w64) in build/windows/, and its tests under Wine in a fresh Wine prefix
-# of their own (Wine would otherwise make one under HOME), removed afterwards. The tests compare
-# the Windows program's --list --json with the Linux build's (build/dev), built here if need be.
+# The Windows release (MinGW-w64) in build/windows/, and the archive a lab unzips,
+# build/windows/fenwir-tessaro-<version>-windows-x64.zip. Its tests: the unit tests in a build of
+# their own, build/windows-test (Debug, with the simulator's counters), and the archive itself,
+# run under Wine in a fresh Wine prefix of their own (Wine would otherwise make one under HOME),
+# removed afterwards. The tests compare the Windows program's --list --json with the Linux build's
+# (build/dev), built here if need be.
 windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
 	cmake --preset windows
 	cmake --build --preset windows
 
 test-windows: windows
+	cmake --preset windows-test
+	cmake --build --preset windows-test
 	@[ -f build/dev/CMakeCache.txt ] || $(MAKE) configure PRESET=dev
 	cmake --build build/dev --target fenwir-tessaro
 	@prefix=$$(mktemp -d "$${TMPDIR:-/tmp}/tessaro-wine.XXXXXX") && \
 	  trap 'WINEPREFIX=$$prefix wineserver -k 2>/dev/null; rm -rf "$$prefix"' EXIT && \
-	  WINEPREFIX=$$prefix ctest --preset windows
+	  WINEPREFIX=$$prefix ctest --preset windows-test
 
 # Release build with the benchmarks, in its own folder; prints the figures with their targets.
 BENCH_DIR := build/bench
