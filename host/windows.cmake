@@ -27,26 +27,26 @@ target_link_libraries(tessaro_host_shell PUBLIC tessaro_host_platform nlohmann_j
 
 add_library(tessaro_host_app STATIC
   src/app/Advice.cpp
-  src/app/CommandLine.cpp
-  src/app/DeviceList.cpp
+  src/app/cli/CommandLine.cpp
+  src/app/RecordsJson.cpp
   src/app/Diagnostics.cpp
   src/app/FrontPanelKind.cpp
   src/app/FrontPanelLibrary.cpp
   src/app/ResourceFolder.cpp
   src/app/SimulatedBus.cpp
-  src/app/TerminalProgress.cpp
+  src/app/cli/TerminalProgress.cpp
   src/app/UnitBus.cpp
-  src/app/UnitListing.cpp)
-target_include_directories(tessaro_host_app PUBLIC src/app $<TARGET_PROPERTY:navro::navro,INTERFACE_INCLUDE_DIRECTORIES>
+  src/app/cli/ListingOutput.cpp)
+target_include_directories(tessaro_host_app PUBLIC src/app src/app/cli src/app/inventory $<TARGET_PROPERTY:navro::navro,INTERFACE_INCLUDE_DIRECTORIES>
                                             PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/generated/app")
 # No build-folder rule (TESSARO_BUILD_FOLDER): the build's bin folder is laid out as installed.
 target_link_libraries(tessaro_host_app PUBLIC tessaro_host_shell Threads::Threads PRIVATE tessaro_warnings)
 
-add_library(tessaro_host_inventory STATIC src/app/Inventory.cpp)
+add_library(tessaro_host_inventory STATIC src/app/inventory/Inventory.cpp)
 target_link_libraries(tessaro_host_inventory PUBLIC tessaro_host_app navro::navro FrontPanel::FrontPanel
                                              PRIVATE tessaro_warnings)
 
-add_executable(fenwir-tessaro src/app/NoWindowMain.cpp src/app/ListUnits.cpp src/app/RunCommandLine.cpp)
+add_executable(fenwir-tessaro src/app/cli/NoWindowMain.cpp src/app/cli/ListOption.cpp src/app/cli/RunCommandLine.cpp)
 target_link_libraries(fenwir-tessaro PRIVATE tessaro_host_inventory tessaro_warnings)
 
 if(TESSARO_BUILD_TESTS)

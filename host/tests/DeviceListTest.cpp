@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "DeviceList.h"
 #include "PageReply.h"
+#include "RecordsJson.h"
 
 namespace {
 

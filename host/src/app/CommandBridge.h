@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "BusFacts.h"
-#include "DeviceList.h"
 #include "InventorySchedule.h"
 #include "PageCalls.h"
+#include "RecordsJson.h"
 
 namespace tessaro {
 

@@ -1,18 +1,18 @@
-#include "ListUnits.h"
+#include "ListOption.h"
 
 #include <chrono>
 #include <iostream>
 #include <thread>
 
 #include "CommandLine.h"
-#include "DeviceList.h"
 #include "Diagnostics.h"
 #include "ErrorLine.h"
 #include "Inventory.h"
+#include "ListingOutput.h"
+#include "RecordsJson.h"
 #include "ResourceFolder.h"
 #include "TerminalProgress.h"
 #include "UnitBus.h"
-#include "UnitListing.h"
 #include "Utf8.h"
 
 namespace tessaro {

@@ -1,4 +1,4 @@
-#include "DeviceList.h"
+#include "RecordsJson.h"
 
 #include "Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "UnitListing.h"
+#include "ListingOutput.h"
 
 #include "Advice.h"
 
@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "CommandLine.h"
-#include "DeviceList.h"
+#include "RecordsJson.h"
 
 namespace tessaro {
 namespace {
