@@ -30,7 +30,6 @@ add_library(tessaro_host_app STATIC
   src/app/cli/CommandLine.cpp
   src/app/RecordsJson.cpp
   src/app/Diagnostics.cpp
-  src/app/FrontPanelKind.cpp
   src/app/FrontPanelLibrary.cpp
   src/app/ResourceFolder.cpp
   src/app/SimulatedBus.cpp

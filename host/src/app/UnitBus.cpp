@@ -1,5 +1,7 @@
 #include "UnitBus.h"
 
+#include "SimulatedBus.h"
+
 namespace tessaro {
 
 std::optional<BusFacts> current_bus_facts()

@@ -10,7 +10,6 @@
 #include "BuiltinQueries.h"
 #include "CommandBridge.h"
 #include "ErrorLine.h"
-#include "FrontPanelKind.h"
 #include "FrontPanelLibrary.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
