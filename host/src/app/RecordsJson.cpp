@@ -1,7 +1,5 @@
 #include "RecordsJson.h"
 
-#include "Utf8.h"
-
 namespace tessaro {
 
 nlohmann::json navro_info_json(const Records& records)
@@ -20,31 +18,6 @@ nlohmann::json navro_info_json(const Records& records)
         });
     }
     return array;
-}
-
-std::optional<std::string> inventory_path(const std::filesystem::path& resource_folder)
-{
-    std::string path = utf8_of_path(resource_folder / "resources");
-    if (path.empty() || !is_valid_utf8(path)) return std::nullopt;
-    return path;
-}
-
-void device_list(const std::optional<std::filesystem::path>& resource_folder, const RequestInventory& inventory,
-                 Resolver resolve)
-{
-    if (!resource_folder) {
-        resolve(Reply::success(nlohmann::json::array()));
-        return;
-    }
-    const std::optional<std::string> path = inventory_path(*resource_folder);
-    if (!path) {
-        resolve(Reply::error("the resource folder's path is not valid UTF-8"));
-        return;
-    }
-    // The records alone: the rest of the report is for device_diagnostics.
-    inventory(*path, [resolve = std::move(resolve)](std::shared_ptr<const InventoryResult> result) {
-        resolve(Reply::success(navro_info_json(result->report.records)));
-    });
 }
 
 }  // namespace tessaro

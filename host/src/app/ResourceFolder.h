@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform.h"
@@ -31,5 +32,9 @@ std::optional<std::filesystem::path> resolve_resource_folder(
 // tests or benchmarks (a release recognises no build folder). The
 // entry calls it once, first thing, before anything can change the working folder.
 std::optional<std::filesystem::path> program_resource_folder();
+
+// The folder given to the inventory: `resources` inside the resource folder, as UTF-8 text;
+// none when the path is not valid UTF-8.
+std::optional<std::string> inventory_path(const std::filesystem::path& resource_folder);
 
 }  // namespace tessaro

@@ -1,6 +1,5 @@
 #include "ListOption.h"
 
-#include <chrono>
 #include <iostream>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "TerminalProgress.h"
 #include "UnitBus.h"
 #include "Utf8.h"
+#include "navro/inventory.h"
 
 namespace tessaro {
 
@@ -30,7 +30,7 @@ int list_units(const std::optional<std::filesystem::path>& folder, bool json)
     } else {
         TerminalProgress progress(stderr);
         report = take_inventory(
-            *path, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
+            *path, [] { std::this_thread::sleep_for(navro::settle_time); },
             [&progress](const navro::Progress& step) { progress.show(step); });
     }
     const nlohmann::json diagnostics = diagnostics_json(report, path, current_bus_facts());

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "InventorySchedule.h"
+#include "RecordsJson.h"
 #include "navro/report.h"
 
 namespace tessaro {

@@ -1,8 +1,11 @@
 // The entry of a build without a window backend: the command line alone.
+#include <string>
+
 #include "ErrorLine.h"
 #include "LoadedLibrary.h"
 #include "ResourceFolder.h"
 #include "RunCommandLine.h"
+#include "SharedFacts.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +17,7 @@ int main(int argc, char** argv)
         tessaro::end_process_now(*status);
     }
     // The status of a window that cannot start.
-    tessaro::write_error_line("this build has no window; 'fenwir-tessaro --list' lists the units");
+    tessaro::write_error_line("this build has no window; '" + std::string(tessaro::config::executable_name) +
+                              " --list' lists the units");
     tessaro::end_process_now(101);
 }
