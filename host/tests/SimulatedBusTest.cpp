@@ -11,6 +11,7 @@
 #include "CommandBridge.h"
 #include "Inventory.h"
 #include "SimFixtures.h"
+#include "SimulatedBus.h"
 #include "TaskPool.h"
 #include "UnitBus.h"
 #include "navro/inventory.h"

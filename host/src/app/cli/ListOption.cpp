@@ -1,20 +1,20 @@
-#include "ListUnits.h"
+#include "ListOption.h"
 
-#include <chrono>
 #include <iostream>
 #include <thread>
 
 #include "Advice.h"
 #include "CommandLine.h"
-#include "DeviceList.h"
 #include "Diagnostics.h"
 #include "ErrorLine.h"
 #include "Inventory.h"
+#include "ListingOutput.h"
+#include "RecordsJson.h"
 #include "ResourceFolder.h"
 #include "TerminalProgress.h"
 #include "UnitBus.h"
-#include "UnitListing.h"
 #include "Utf8.h"
+#include "navro/inventory.h"
 
 namespace tessaro {
 
@@ -28,7 +28,7 @@ int list_units(const std::optional<std::filesystem::path>& folder, bool json)
     } else if (path) {
         TerminalProgress progress(stderr);
         report = take_inventory(
-            *path, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
+            *path, [] { std::this_thread::sleep_for(navro::settle_time); },
             [&progress](const navro::Progress& step) { progress.show(step); });
     }
     const DiagnosticsReport diagnostics = diagnostics_report(

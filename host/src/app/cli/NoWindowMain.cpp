@@ -1,10 +1,13 @@
 // The entry of a build without a window backend: the command line alone.
+#include <string>
+
 #include "Console.h"
 #include "ErrorLine.h"
-#include "ListUnits.h"
+#include "ListOption.h"
 #include "LoadedLibrary.h"
 #include "ResourceFolder.h"
 #include "RunCommandLine.h"
+#include "SharedFacts.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +26,7 @@ int main(int argc, char** argv)
         tessaro::end_process_now(status);
     }
     // Without options in a console the user typed into: the status of a window that cannot start.
-    tessaro::write_error_line("this build has no window; 'fenwir-tessaro --list' lists the units");
+    tessaro::write_error_line("this build has no window; '" + std::string(tessaro::config::executable_name) +
+                              " --list' lists the units");
     tessaro::end_process_now(101);
 }
