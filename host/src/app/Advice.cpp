@@ -227,7 +227,7 @@ std::string node_description(const UsbDevice& device, const UsbPermissions& acce
 {
     if (device.devnode.empty() || device.mode == 0) return "";
     char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", device.mode);
+    std::snprintf(mode, sizeof mode, "%04o", device.mode & 07777);
     return " (" + device.devnode + ": group " + device.group + ", mode " + mode +
            (access.at_seat && !device.acl_grants_user ? ", no ACL entry for " + access.user : "") + ")";
 }
