@@ -14,6 +14,7 @@ add_library(tessaro_host_platform STATIC
   src/platform/windows/InstallLayout.cpp
   src/platform/windows/InventoryLock.cpp
   src/platform/windows/LoadedLibrary.cpp
+  src/platform/windows/StandardStreams.cpp
   src/platform/windows/SystemFacts.cpp
   src/platform/windows/TemporaryFolder.cpp
   src/platform/windows/UsbBus.cpp
@@ -21,7 +22,7 @@ add_library(tessaro_host_platform STATIC
 target_include_directories(tessaro_host_platform PUBLIC src/platform)
 target_link_libraries(tessaro_host_platform PUBLIC tessaro_host_facts PRIVATE psapi tessaro_warnings)
 
-add_library(tessaro_host_shell STATIC src/shell/PageReply.cpp src/shell/Utf8.cpp)
+add_library(tessaro_host_shell STATIC src/shell/PageReply.cpp src/shell/TerminalText.cpp src/shell/Utf8.cpp)
 target_include_directories(tessaro_host_shell PUBLIC src/shell)
 target_link_libraries(tessaro_host_shell PUBLIC tessaro_host_platform nlohmann_json::nlohmann_json PRIVATE tessaro_warnings)
 
@@ -32,8 +33,10 @@ add_library(tessaro_host_app STATIC
   src/app/Diagnostics.cpp
   src/app/FrontPanelKind.cpp
   src/app/FrontPanelLibrary.cpp
+  src/app/InventoryLockPlace.cpp
   src/app/ResourceFolder.cpp
   src/app/SimulatedBus.cpp
+  src/app/StandardOutput.cpp
   src/app/TerminalProgress.cpp
   src/app/UnitBus.cpp
   src/app/UnitListing.cpp)

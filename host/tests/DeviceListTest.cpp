@@ -44,7 +44,7 @@ struct FakeInventory {
         paths.push_back(path);
         // The reasons and the other boards come too; the reply leaves them out.
         navro::InventoryReport report{result, {{"F", navro::Step::open, "m"}}, {{"O", 24}}};
-        done(std::make_shared<const tessaro::InventoryResult>(tessaro::InventoryResult{path, std::move(report)}));
+        done(std::make_shared<const tessaro::InventoryResult>(tessaro::InventoryResult{path, std::move(report), {}}));
     }
 };
 

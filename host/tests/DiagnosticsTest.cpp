@@ -32,7 +32,8 @@ const navro::InventoryReport mixed = {
 TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
 {
     const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false, "1740000NOP"}, {"/dev/bus/usb/002/003", true, ""}}};
-    nlohmann::json reply = tessaro::diagnostics_json(mixed, std::nullopt, bus);
+    const tessaro::InventoryLockOutcome lock{{"/run/lock/fenwir-tessaro-inventory.lock", false}, {}, ""};
+    nlohmann::json reply = tessaro::diagnostics_json(mixed, std::nullopt, bus, lock);
     // The advice is worked out from the rest of the reply (AdviceTest.cpp).
     const nlohmann::json advice = reply["advice"];
     reply.erase("advice");
@@ -45,6 +46,8 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
               R"("fpga_file":{"folder":null,"name":"dalo7310a75.bit","stand_in":false,"state":"missing"},)"
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"
+              R"("lock":{"place":"/run/lock/fenwir-tessaro-inventory.lock","problem":null,"scope":"machine",)"
+              R"("state":"taken"},)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
     EXPECT_EQ(tessaro::diagnostics_json({}, std::nullopt, std::nullopt)["bus"], nullptr);
     // A failure without a code says so.
@@ -122,6 +125,7 @@ struct Bridge {
     const std::function<void(std::function<void()>)> spawn = [this](std::function<void()> task) {
         tasks.push_back(std::move(task));
     };
+    const tessaro::InventoryLockOutcome lock{{"/b/fenwir-tessaro-inventory.lock", true}, {}, ""};
     // Gives `mixed` less one record for each run before (at most two).
     navro::InventoryReport next_report()
     {
@@ -135,7 +139,7 @@ struct Bridge {
         [this](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
             settle();
             if (auto hook = std::exchange(during_inventory, nullptr)) hook();
-            return next_report();
+            return tessaro::TakenInventory{next_report(), lock};
         },
         spawn, std::chrono::nanoseconds(0)};
     tessaro::CommandBridge bridge{folder, schedule, spawn, [] { return BusFacts{"simulator", {{"", true, ""}}}; }};
@@ -184,7 +188,7 @@ TEST(Diagnostics, AnswersFromTheLatestInventoryWithoutRunningOne)
     b.run_tasks();
     ASSERT_TRUE(list->has_value() && during->has_value());
     EXPECT_EQ((*list)->value, tessaro::navro_info_json(mixed.records));  // the records alone, as ever
-    const nlohmann::json expected = tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus);
+    const nlohmann::json expected = tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus, b.lock);
     EXPECT_EQ((*during)->value, expected);
 
     const auto after = b.send("device_diagnostics");
@@ -222,7 +226,7 @@ TEST(Diagnostics, WaitsForTheStartUpInventory)
     EXPECT_FALSE(waiting->has_value());
     b.run_tasks();
     ASSERT_TRUE(waiting->has_value());
-    EXPECT_EQ((*waiting)->value, tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus));
+    EXPECT_EQ((*waiting)->value, tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus, b.lock));
     EXPECT_EQ(b.inventories, 1);
 }
 

@@ -54,20 +54,60 @@ TEST(DiagnosticsLines, TheAdviceOfTheReportAsText)
     EXPECT_TRUE(tessaro::diagnostics_lines(nlohmann::json::object()).empty());
 }
 
-TEST(ListingStatus, ZeroOnlyWhenEveryModuleCameUpAndThereWasAFolder)
+// Each status of a listing from the facts of its report.
+TEST(ListingStatus, FromTheReport)
 {
-    navro::InventoryReport none;
-    navro::InventoryReport listed;
-    listed.records = {{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 0, 512, 32}};
-    listed.others = {{"1723000ABC", 24}};  // another board is not a failure
-    navro::InventoryReport failed = listed;
-    failed.records.push_back({"Unknown", "17400001XY", "", 0, 0, 0, 0});
-    failed.failures = {{"17400001XY", navro::Step::open, "Device could not be opened.  Is one connected?"}};
+    using nlohmann::json;
+    const json base = {
+        {"bus", nullptr},
+        {"failures", json::array()},
+        {"fpga_file", {{"folder", "/r"}, {"name", "dalo7310a75.bit"}, {"stand_in", false}, {"state", "present"}}},
+        {"frontpanel", {{"path", "/r/libokFrontPanel.so"}, {"simulator", false}}},
+        {"lock", {{"place", "/run/lock/x.lock"}, {"problem", nullptr}, {"scope", "machine"}, {"state", "taken"}}},
+        {"other_modules", json::array()},
+        {"units", 1},
+    };
+    const json device = {{"accessible", true}, {"devnode", "/dev/bus/usb/001/002"}, {"serial", "1740000JOK"}};
+    const json denied = {{"accessible", false}, {"devnode", "/dev/bus/usb/001/003"}, {"serial", "1740000NOP"}};
+    const json failure = {{"fpga_serial", "1740000NOP"}, {"frontpanel_code", nullptr}, {"message", ""}, {"step", "open"}};
+    struct Case {
+        const char* what;
+        json patch;  // merged into base
+        int status;
+    };
+    const Case cases[] = {
+        {"every unit listed", json::object(), 0},
+        {"none attached", {{"units", 0}}, 0},
+        {"another board only, on the bus", {{"units", 0}, {"other_modules", {{{"fpga_serial", "1723000ABC"}, {"model", 24}}}},
+          {"bus", {{"devices", {device}}, {"source", "udev"}}}}, 0},
+        {"the stand-in FPGA file with the simulator", {{"fpga_file", {{"stand_in", true}}}, {"frontpanel", {{"simulator", true}}}}, 0},
+        {"a module that did not come up", {{"failures", {failure}}}, 1},
+        {"a device denied, never enumerated", {{"units", 0}, {"bus", {{"devices", {denied}}, {"source", "udev"}}}}, 1},
+        {"more devices than FrontPanel found", {{"bus", {{"devices", {device, device}}, {"source", "udev"}}}}, 1},
+        {"no resources folder", {{"fpga_file", {{"folder", nullptr}, {"state", "missing"}}}, {"lock", nullptr}}, 3},
+        {"no FrontPanel library", {{"frontpanel", nullptr}}, 3},
+        {"the FPGA file missing", {{"fpga_file", {{"state", "missing"}}}, {"failures", {failure}}}, 3},
+        {"the FPGA file empty", {{"fpga_file", {{"state", "empty"}}}}, 3},
+        {"the FPGA file unreadable", {{"fpga_file", {{"state", "unreadable"}}}}, 3},
+        {"the stand-in FPGA file with the vendor's library", {{"fpga_file", {{"stand_in", true}}}}, 3},
+        {"the lock refused", {{"lock", {{"state", "refused"}, {"problem", "/run/lock/x.lock: owned by user 1000"}}}, {"units", 0}}, 3},
+        {"the lock's wait ran out", {{"lock", {{"state", "timed_out"}}}, {"units", 0}}, 4},
+    };
+    for (const Case& c : cases) {
+        json diagnostics = base;
+        diagnostics.merge_patch(c.patch);
+        EXPECT_EQ(tessaro::listing_status(diagnostics), c.status) << c.what;
+    }
+}
 
-    EXPECT_EQ(tessaro::listing_status(true, none), 0);
-    EXPECT_EQ(tessaro::listing_status(true, listed), 0);
-    EXPECT_EQ(tessaro::listing_status(true, failed), 1);
-    EXPECT_EQ(tessaro::listing_status(false, none), 1);
+// The text listing says first when its units are simulated, and only then.
+TEST(ListingText, SaysWhenTheUnitsAreSimulated)
+{
+    const std::vector<NAVROInfo> records = {{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 0, 512, 32}};
+    const std::string simulated = tessaro::listing_text(records, nlohmann::json::object(), true);
+    const std::string real = tessaro::listing_text(records, nlohmann::json::object(), false);
+    EXPECT_EQ(simulated, std::string(tessaro::simulated_line) + "\n" + real);
+    EXPECT_EQ(real, tessaro::unit_table(records));
 }
 
 }  // namespace

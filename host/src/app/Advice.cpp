@@ -100,10 +100,11 @@ json advice_json(const json& report)
     const json file = report.value("fpga_file", json::object());
     const std::string state = text_at(file, "state");
     const std::string name = text_at(file, "name");
-    const bool file_unusable = state == "missing" || state == "empty";
+    const bool file_unusable = state == "missing" || state == "empty" || state == "unreadable";
     const std::string folder = text_at(file, "folder");
-    const std::string file_text = state == "empty" ? "The FPGA file " + name + " in " + folder + " is empty"
-                                                   : "The FPGA file " + name + " is missing from " + folder;
+    const std::string file_text = state == "empty"        ? "The FPGA file " + name + " in " + folder + " is empty"
+                                  : state == "unreadable" ? "The FPGA file " + name + " in " + folder + " cannot be read"
+                                                          : "The FPGA file " + name + " is missing from " + folder;
 
     // No resource folder, so no FPGA file and no inventory: nothing else in the report means anything.
     if (file.is_object() && file.contains("folder") && file["folder"].is_null()) {
@@ -113,6 +114,21 @@ json advice_json(const json& report)
                     name +
                     "), so it cannot look for units. Start it by its own path, not through a symbolic "
                     "link; if it still says this, reinstall the program."));
+        return lines;
+    }
+
+    // An inventory that could not take the inventory lock looked at no module: only the lock is told.
+    const json lock = report.value("lock", json());
+    if (const std::string lock_state = text_at(lock, "state"); lock_state == "refused" || lock_state == "timed_out") {
+        const bool build_folder = text_at(lock, "scope") == "build_folder";
+        lines.push_back(problem(
+            lock_state == "timed_out"
+                ? "Another inventory (a window or a listing, of any user) held the inventory lock " +
+                      text_at(lock, "place") + " too long, so no unit was looked for; close it, then refresh."
+                : "The inventory lock cannot be used (" + text_at(lock, "problem") +
+                      "), so no unit was looked for; " +
+                      (build_folder ? "remove it and build the program again."
+                                    : "ask the administrator to remove it and reinstall the program.")));
         return lines;
     }
 

@@ -21,7 +21,19 @@ const char* fpga_file_state(const std::optional<std::string>& resource_path)
     std::error_code error;
     const auto file = path_from_utf8(*resource_path) / navro::fpga_file_name;
     if (!std::filesystem::is_regular_file(file, error)) return "missing";
+    if (!std::ifstream(file, std::ios::binary)) return "unreadable";
     return std::filesystem::file_size(file, error) == 0 ? "empty" : "present";
+}
+
+nlohmann::json lock_json(const std::optional<InventoryLockOutcome>& lock)
+{
+    if (!lock) return nullptr;
+    using State = InventoryLockOutcome::State;
+    const char* state = lock->state == State::taken ? "taken" : lock->state == State::refused ? "refused" : "timed_out";
+    return {{"place", lock->place.name},
+            {"problem", lock->problem.empty() ? nlohmann::json() : nlohmann::json(lock->problem)},
+            {"scope", lock->place.build_folder ? "build_folder" : "machine"},
+            {"state", state}};
 }
 
 // Whether the FPGA file is the stand-in that development builds carry in place of NAVRO's, by its
@@ -43,7 +55,7 @@ bool fpga_file_is_stand_in(const std::optional<std::string>& resource_path)
 }  // namespace
 
 nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
-                                const std::optional<BusFacts>& bus)
+                                const std::optional<BusFacts>& bus, const std::optional<InventoryLockOutcome>& lock)
 {
     nlohmann::json failures = nlohmann::json::array();
     for (const navro::Failure& failure : report.failures) {
@@ -75,6 +87,7 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
           {"stand_in", fpga_file_is_stand_in(resource_path)},
           {"state", fpga_file_state(resource_path)}}},
         {"frontpanel", frontpanel_library_json(loaded_frontpanel_library())},
+        {"lock", lock_json(lock)},
         {"other_modules", others},
         {"units", report.records.size()},
     };

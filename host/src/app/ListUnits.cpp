@@ -1,49 +1,57 @@
 #include "ListUnits.h"
 
-#include <chrono>
-#include <iostream>
 #include <thread>
 
-#include "CommandLine.h"
 #include "DeviceList.h"
 #include "Diagnostics.h"
 #include "ErrorLine.h"
+#include "FrontPanelKind.h"
 #include "Inventory.h"
-#include "ResourceFolder.h"
+#include "InventoryLockPlace.h"
+#include "StandardOutput.h"
 #include "TerminalProgress.h"
+#include "TerminalText.h"
 #include "UnitBus.h"
 #include "UnitListing.h"
 #include "Utf8.h"
 
 namespace tessaro {
 
-int list_units(const std::optional<std::filesystem::path>& folder, bool json)
+int list_units(const std::optional<std::filesystem::path>& folder, bool json,
+               std::optional<std::chrono::milliseconds> timeout)
 {
     const auto path = folder ? inventory_path(*folder) : std::nullopt;
-    navro::InventoryReport report;
+    TakenInventory taken;
+    std::optional<InventoryLockOutcome> lock;
     if (!folder) {
         write_error_line(
             "no resources folder found beside the program, so no units can be looked for; "
             "start it by its own path, not through a symbolic link");
     } else if (!path) {
-        write_error_line("the resources folder's path is not valid UTF-8: " + utf8_lossy(utf8_of_path(*folder)));
+        write_error_line("the resources folder's path is not valid UTF-8: " + terminal_text(utf8_of_path(*folder)));
     } else {
+        const InventoryLockPlace place = inventory_lock_place(folder);
         TerminalProgress progress(stderr);
-        report = take_inventory(
+        taken = take_inventory(
             *path, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
-            [&progress](const navro::Progress& step) { progress.show(step); });
+            [&progress](const navro::Progress& step) { progress.show(step); },
+            {place, timeout, [&place] {
+                 write_error_line("waiting for another inventory to let go of " + terminal_text(place.name) +
+                                  " (a window or a listing, of any user); --timeout SECONDS bounds the wait");
+             }});
+        lock = taken.lock;
+        using State = InventoryLockOutcome::State;
+        if (lock->state == State::refused) {
+            write_error_line("cannot take the inventory lock: " + terminal_text(lock->problem));
+        } else if (lock->state == State::timed_out) {
+            write_error_line("gave up waiting for the inventory lock: " + terminal_text(lock->problem));
+        }
     }
-    const nlohmann::json diagnostics = diagnostics_json(report, path, current_bus_facts());
-    if (json) {
-        std::cout << listing_json(report.records, diagnostics).dump(2) << "\n";
-    } else {
-        std::cout << unit_table(report.records);
-        const std::vector<std::string> lines = diagnostics_lines(diagnostics);
-        if (!lines.empty()) std::cout << "\n";
-        for (const std::string& line : lines) std::cout << line << "\n";
-    }
-    std::cout.flush();
-    return listing_status(folder && path, report);
+    const nlohmann::json diagnostics = diagnostics_json(taken.report, path, current_bus_facts(), lock);
+    const bool simulated = frontpanel_is_simulator(folder ? std::optional(*folder / "resources") : std::nullopt);
+    const std::string text = json ? json_text(listing_json(taken.report.records, diagnostics, simulated))
+                                  : listing_text(taken.report.records, diagnostics, simulated);
+    return write_output(text, listing_status(diagnostics));
 }
 
 }  // namespace tessaro

@@ -6,8 +6,9 @@
 #include <array>
 #include <cstddef>
 
-#include "CommandLine.h"
 #include "DeviceList.h"
+#include "ExitStatus.h"
+#include "TerminalText.h"
 
 namespace tessaro {
 namespace {
@@ -53,8 +54,8 @@ std::string unit_table(const Records& records)
     std::vector<std::array<std::string, 4>> rows;
     for (const navro::NAVROInfo& record : records) {
         if (record.navro_type == "Unknown") continue;
-        rows.push_back({record.navro_type, record.navro_serial, counts(record.rhd, record.max_rhd),
-                        counts(record.rhs, record.max_rhs)});
+        rows.push_back({terminal_text(record.navro_type), terminal_text(record.navro_serial),
+                        counts(record.rhd, record.max_rhd), counts(record.rhs, record.max_rhs)});
     }
     if (rows.empty()) return "No NAVRO detected.\n";
     std::vector<std::array<std::string, 4>> lines;
@@ -76,19 +77,68 @@ std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics)
 {
     std::vector<std::string> lines;
     for (const auto& line : diagnostics.value("advice", nlohmann::json::array())) {
-        lines.push_back(advice_line_text(line));
+        lines.push_back(terminal_text(advice_line_text(line)));
     }
     return lines;
 }
 
-nlohmann::json listing_json(const Records& records, const nlohmann::json& diagnostics)
+std::string listing_text(const Records& records, const nlohmann::json& diagnostics, bool simulated)
 {
-    return {{"diagnostics", diagnostics}, {"units", navro_info_json(records)}};
+    std::string text = simulated ? std::string(simulated_line) + "\n" : std::string();
+    text += unit_table(records);
+    const std::vector<std::string> lines = diagnostics_lines(diagnostics);
+    if (!lines.empty()) text += "\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
-int listing_status(bool resource_folder_found, const navro::InventoryReport& report)
+nlohmann::json listing_json(const Records& records, const nlohmann::json& diagnostics, bool simulated)
 {
-    return resource_folder_found && report.failures.empty() ? exit_listed : exit_not_listed;
+    return {{"diagnostics", diagnostics},
+            {"format", listing_format},
+            {"simulated", simulated},
+            {"units", navro_info_json(records)}};
+}
+
+std::string json_text(const nlohmann::json& document)
+{
+    const std::string dumped = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text;
+    for (std::size_t start = 0; start <= dumped.size();) {
+        const std::size_t end = std::min(dumped.find('\n', start), dumped.size());
+        text += terminal_text(std::string_view(dumped).substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    return text;
+}
+
+int listing_status(const nlohmann::json& diagnostics)
+{
+    using nlohmann::json;
+    const auto at = [](const json& object, const char* key) {
+        return object.is_object() && object.contains(key) ? object.at(key) : json();
+    };
+    const json file = at(diagnostics, "fpga_file");
+    const json frontpanel = at(diagnostics, "frontpanel");
+    const json lock = at(diagnostics, "lock");
+    if (at(lock, "state") == "timed_out") return exit_lock_timeout;
+    const bool stand_in_for_vendor = at(file, "stand_in") == true && at(frontpanel, "simulator") == false;
+    if (at(file, "folder").is_null() || frontpanel.is_null() || at(file, "state") != "present" ||
+        stand_in_for_vendor || at(lock, "state") == "refused") {
+        return exit_installation;
+    }
+    const json failures = at(diagnostics, "failures");
+    const json others = at(diagnostics, "other_modules");
+    const json devices = at(at(diagnostics, "bus"), "devices");
+    const json units = at(diagnostics, "units");
+    const std::size_t enumerated =
+        (units.is_number_unsigned() ? units.get<std::size_t>() : 0) + (others.is_array() ? others.size() : 0);
+    const bool denied = devices.is_array() && std::any_of(devices.begin(), devices.end(), [](const json& device) {
+                            return device.is_object() && device.contains("accessible") && device.at("accessible") == false;
+                        });
+    const bool unseen = devices.is_array() && devices.size() > enumerated;
+    if ((failures.is_array() && !failures.empty()) || denied || unseen) return exit_not_listed;
+    return exit_listed;
 }
 
 }  // namespace tessaro
