@@ -34,7 +34,7 @@ extern "C" void wipe_and_stop(int signal)
         [[maybe_unused]] auto written = ::write(fd, "\r", 1);
         for (std::size_t left = shown_columns.load(); left > 0;) {
             const std::size_t part = std::min(left, sizeof spaces - 1);
-            written = ::write(fd, spaces, part);
+            written = ::write(fd, spaces, static_cast<unsigned>(part));  // at most 64
             left -= part;
         }
         written = ::write(fd, "\r", 1);
