@@ -30,73 +30,98 @@ TEST(UnitTable, NoUnitLeft)
     EXPECT_EQ(tessaro::unit_table({{"Unknown", "17400001XY", "", 0, 0, 0, 0}}), "No NAVRO detected.\n");
 }
 
-// The window's lines, as plain text: the report's own advice, worked out from its facts.
-TEST(DiagnosticsLines, TheAdviceOfTheReportAsText)
+// The lines under the table: each line of advice as plain text, its serial and command included.
+TEST(DiagnosticsLines, TheAdviceAsText)
 {
-    const navro::InventoryReport report = {
-        {{"Unknown", "1740000NOP", "", 0, 0, 0, 0}},
-        {{"1740000NOP", navro::Step::open, "Device could not be opened.  Is one connected?"}},
-        {{"1723000ABC", 24}}};
-    const nlohmann::json diagnostics = tessaro::diagnostics_json(report, std::nullopt, std::nullopt);
-    EXPECT_EQ(tessaro::diagnostics_lines(diagnostics),
-              (std::vector<std::string>{
-                  "The program did not find its resources folder (the FrontPanel library and the FPGA file "
-                  "dalo7310a75.bit), so it cannot look for units. Start it by its own path, not through a symbolic "
-                  "link; if it still says this, reinstall the program."}));
-    const nlohmann::json with_folder = tessaro::diagnostics_json(report, "/nowhere", std::nullopt);
-    EXPECT_EQ(tessaro::diagnostics_lines(with_folder),
-              (std::vector<std::string>{
-                  "1 module could not be opened; check the USB cable and power.",
-                  "1 attached module is a different board (model 24), not a NAVRO unit.",
-                  "Module 1740000NOP: could not be opened (Device could not be opened.  Is one connected?). Check the "
-                  "USB cable and power, close any other program using the unit, then refresh.",
-                  "Module 1723000ABC is a different board (model 24). Nothing to do: it is not a NAVRO unit."}));
-    EXPECT_TRUE(tessaro::diagnostics_lines(nlohmann::json::object()).empty());
+    using Role = tessaro::AdvicePart::Role;
+    const std::vector<tessaro::AdviceLine> advice = {
+        {tessaro::AdviceLine::Kind::problem, {{Role::text, "Install it: "}, {Role::command, "sudo true"}}},
+        {tessaro::AdviceLine::Kind::detail, {{Role::text, "Module "}, {Role::serial, "A1"}, {Role::text, ": gone."}}}};
+    EXPECT_EQ(tessaro::diagnostics_lines(advice),
+              (std::vector<std::string>{"Install it: sudo true", "Module A1: gone."}));
+    EXPECT_TRUE(tessaro::diagnostics_lines({}).empty());
 }
 
 // Each status of a listing from the facts of its report.
 TEST(ListingStatus, FromTheReport)
 {
-    using nlohmann::json;
-    const json base = {
-        {"bus", nullptr},
-        {"failures", json::array()},
-        {"fpga_file", {{"folder", "/r"}, {"name", "dalo7310a75.bit"}, {"stand_in", false}, {"state", "present"}}},
-        {"frontpanel", {{"path", "/r/libokFrontPanel.so"}, {"simulator", false}}},
-        {"lock", {{"place", "/run/lock/x.lock"}, {"problem", nullptr}, {"scope", "machine"}, {"state", "taken"}}},
-        {"other_modules", json::array()},
-        {"units", 1},
-    };
-    const json device = {{"accessible", true}, {"devnode", "/dev/bus/usb/001/002"}, {"serial", "1740000JOK"}};
-    const json denied = {{"accessible", false}, {"devnode", "/dev/bus/usb/001/003"}, {"serial", "1740000NOP"}};
-    const json failure = {{"fpga_serial", "1740000NOP"}, {"frontpanel_code", nullptr}, {"message", ""}, {"step", "open"}};
+    using tessaro::DiagnosticsReport;
+    using tessaro::FpgaFileState;
+    using LockState = tessaro::InventoryLockOutcome::State;
+    DiagnosticsReport base;
+    base.units = 1;
+    base.fpga_file = {"/r", FpgaFileState::present, false};
+    base.frontpanel = tessaro::FrontPanelLibrary{"/r/libokFrontPanel.so", "5.2.11", false};
+    base.lock = tessaro::InventoryLockOutcome{{"/run/lock/x.lock", false}, LockState::taken, ""};
+    const tessaro::UsbDevice device{"/dev/bus/usb/001/002", true, "1740000JOK"};
+    const tessaro::UsbDevice denied{"/dev/bus/usb/001/003", false, "1740000NOP"};
+    const navro::Failure failure{"1740000NOP", navro::Step::open, ""};
     struct Case {
         const char* what;
-        json patch;  // merged into base
+        void (*change)(DiagnosticsReport& report, const tessaro::UsbDevice& device, const tessaro::UsbDevice& denied,
+                       const navro::Failure& failure);
         int status;
     };
     const Case cases[] = {
-        {"every unit listed", json::object(), 0},
-        {"none attached", {{"units", 0}}, 0},
-        {"another board only, on the bus", {{"units", 0}, {"other_modules", {{{"fpga_serial", "1723000ABC"}, {"model", 24}}}},
-          {"bus", {{"devices", {device}}, {"source", "udev"}}}}, 0},
-        {"the stand-in FPGA file with the simulator", {{"fpga_file", {{"stand_in", true}}}, {"frontpanel", {{"simulator", true}}}}, 0},
-        {"a module that did not come up", {{"failures", {failure}}}, 1},
-        {"a device denied, never enumerated", {{"units", 0}, {"bus", {{"devices", {denied}}, {"source", "udev"}}}}, 1},
-        {"more devices than FrontPanel found", {{"bus", {{"devices", {device, device}}, {"source", "udev"}}}}, 1},
-        {"no resources folder", {{"fpga_file", {{"folder", nullptr}, {"state", "missing"}}}, {"lock", nullptr}}, 3},
-        {"no FrontPanel library", {{"frontpanel", nullptr}}, 3},
-        {"the FPGA file missing", {{"fpga_file", {{"state", "missing"}}}, {"failures", {failure}}}, 3},
-        {"the FPGA file empty", {{"fpga_file", {{"state", "empty"}}}}, 3},
-        {"the FPGA file unreadable", {{"fpga_file", {{"state", "unreadable"}}}}, 3},
-        {"the stand-in FPGA file with the vendor's library", {{"fpga_file", {{"stand_in", true}}}}, 3},
-        {"the lock refused", {{"lock", {{"state", "refused"}, {"problem", "/run/lock/x.lock: owned by user 1000"}}}, {"units", 0}}, 3},
-        {"the lock's wait ran out", {{"lock", {{"state", "timed_out"}}}, {"units", 0}}, 4},
+        {"every unit listed", [](auto&, auto&, auto&, auto&) {}, 0},
+        {"none attached", [](auto& r, auto&, auto&, auto&) { r.units = 0; }, 0},
+        {"another board only, on the bus",
+         [](auto& r, auto& d, auto&, auto&) {
+             r.units = 0;
+             r.others = {{"1723000ABC", 24}};
+             r.bus = tessaro::BusFacts{"udev", {d}};
+         },
+         0},
+        {"the stand-in FPGA file with the simulator",
+         [](auto& r, auto&, auto&, auto&) {
+             r.fpga_file.stand_in = true;
+             r.frontpanel->simulator = true;
+         },
+         0},
+        {"a module that did not come up", [](auto& r, auto&, auto&, auto& f) { r.failures = {f}; }, 1},
+        {"a device denied, never enumerated",
+         [](auto& r, auto&, auto& n, auto&) {
+             r.units = 0;
+             r.bus = tessaro::BusFacts{"udev", {n}};
+         },
+         1},
+        {"more devices than FrontPanel found",
+         [](auto& r, auto& d, auto&, auto&) { r.bus = tessaro::BusFacts{"udev", {d, d}}; }, 1},
+        {"no resources folder",
+         [](auto& r, auto&, auto&, auto&) {
+             r.fpga_file = {std::nullopt, FpgaFileState::missing, false};
+             r.lock.reset();
+         },
+         3},
+        {"no FrontPanel library", [](auto& r, auto&, auto&, auto&) { r.frontpanel.reset(); }, 3},
+        {"the FPGA file missing",
+         [](auto& r, auto&, auto&, auto& f) {
+             r.fpga_file.state = FpgaFileState::missing;
+             r.failures = {f};
+         },
+         3},
+        {"the FPGA file empty", [](auto& r, auto&, auto&, auto&) { r.fpga_file.state = FpgaFileState::empty; }, 3},
+        {"the FPGA file unreadable",
+         [](auto& r, auto&, auto&, auto&) { r.fpga_file.state = FpgaFileState::unreadable; }, 3},
+        {"the stand-in FPGA file with the vendor's library",
+         [](auto& r, auto&, auto&, auto&) { r.fpga_file.stand_in = true; }, 3},
+        {"the lock refused",
+         [](auto& r, auto&, auto&, auto&) {
+             r.units = 0;
+             r.lock->state = LockState::refused;
+         },
+         3},
+        {"the lock's wait ran out",
+         [](auto& r, auto&, auto&, auto&) {
+             r.units = 0;
+             r.lock->state = LockState::timed_out;
+         },
+         4},
     };
     for (const Case& c : cases) {
-        json diagnostics = base;
-        diagnostics.merge_patch(c.patch);
-        EXPECT_EQ(tessaro::listing_status(diagnostics), c.status) << c.what;
+        DiagnosticsReport report = base;
+        c.change(report, device, denied, failure);
+        EXPECT_EQ(tessaro::listing_status(report), c.status) << c.what;
     }
 }
 
@@ -104,8 +129,8 @@ TEST(ListingStatus, FromTheReport)
 TEST(ListingText, SaysWhenTheUnitsAreSimulated)
 {
     const std::vector<NAVROInfo> records = {{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 0, 512, 32}};
-    const std::string simulated = tessaro::listing_text(records, nlohmann::json::object(), true);
-    const std::string real = tessaro::listing_text(records, nlohmann::json::object(), false);
+    const std::string simulated = tessaro::listing_text(records, {}, true);
+    const std::string real = tessaro::listing_text(records, {}, false);
     EXPECT_EQ(simulated, std::string(tessaro::simulated_line) + "\n" + real);
     EXPECT_EQ(real, tessaro::unit_table(records));
 }

@@ -2,12 +2,14 @@
 
 #include <thread>
 
+#include "Advice.h"
 #include "DeviceList.h"
 #include "Diagnostics.h"
 #include "ErrorLine.h"
 #include "FrontPanelKind.h"
 #include "Inventory.h"
 #include "InventoryLockPlace.h"
+#include "ResourceFolder.h"
 #include "StandardOutput.h"
 #include "TerminalProgress.h"
 #include "TerminalText.h"
@@ -23,13 +25,10 @@ int list_units(const std::optional<std::filesystem::path>& folder, bool json,
     const auto path = folder ? inventory_path(*folder) : std::nullopt;
     TakenInventory taken;
     std::optional<InventoryLockOutcome> lock;
-    if (!folder) {
-        write_error_line(
-            "no resources folder found beside the program, so no units can be looked for; "
-            "start it by its own path, not through a symbolic link");
-    } else if (!path) {
+    // Without a resource folder, the advice under the table says why.
+    if (folder && !path) {
         write_error_line("the resources folder's path is not valid UTF-8: " + terminal_text(utf8_of_path(*folder)));
-    } else {
+    } else if (path) {
         const InventoryLockPlace place = inventory_lock_place(folder);
         TerminalProgress progress(stderr);
         taken = take_inventory(
@@ -47,11 +46,14 @@ int list_units(const std::optional<std::filesystem::path>& folder, bool json,
             write_error_line("gave up waiting for the inventory lock: " + terminal_text(lock->problem));
         }
     }
-    const nlohmann::json diagnostics = diagnostics_json(taken.report, path, current_bus_facts(), lock);
+    DiagnosticsReport report = diagnostics_report(taken.report, path, current_bus_facts(),
+                                                  folder ? std::nullopt : std::optional(program_missing_resources()));
+    report.lock = lock;
     const bool simulated = frontpanel_is_simulator(folder ? std::optional(*folder / "resources") : std::nullopt);
-    const std::string text = json ? json_text(listing_json(taken.report.records, diagnostics, simulated))
-                                  : listing_text(taken.report.records, diagnostics, simulated);
-    return write_output(text, listing_status(diagnostics));
+    const std::string text =
+        json ? json_text(listing_json(taken.report.records, diagnostics_json(report, Audience::terminal), simulated))
+             : listing_text(taken.report.records, advice(report, Audience::terminal), simulated);
+    return write_output(text, listing_status(report));
 }
 
 }  // namespace tessaro

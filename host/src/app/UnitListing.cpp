@@ -73,20 +73,18 @@ std::string unit_table(const Records& records)
     return out;
 }
 
-std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics)
+std::vector<std::string> diagnostics_lines(const std::vector<AdviceLine>& advice)
 {
     std::vector<std::string> lines;
-    for (const auto& line : diagnostics.value("advice", nlohmann::json::array())) {
-        lines.push_back(terminal_text(advice_line_text(line)));
-    }
+    for (const AdviceLine& line : advice) lines.push_back(terminal_text(advice_line_text(line)));
     return lines;
 }
 
-std::string listing_text(const Records& records, const nlohmann::json& diagnostics, bool simulated)
+std::string listing_text(const Records& records, const std::vector<AdviceLine>& advice, bool simulated)
 {
     std::string text = simulated ? std::string(simulated_line) + "\n" : std::string();
     text += unit_table(records);
-    const std::vector<std::string> lines = diagnostics_lines(diagnostics);
+    const std::vector<std::string> lines = diagnostics_lines(advice);
     if (!lines.empty()) text += "\n";
     for (const std::string& line : lines) text += line + "\n";
     return text;
@@ -112,32 +110,20 @@ std::string json_text(const nlohmann::json& document)
     return text;
 }
 
-int listing_status(const nlohmann::json& diagnostics)
+int listing_status(const DiagnosticsReport& report)
 {
-    using nlohmann::json;
-    const auto at = [](const json& object, const char* key) {
-        return object.is_object() && object.contains(key) ? object.at(key) : json();
-    };
-    const json file = at(diagnostics, "fpga_file");
-    const json frontpanel = at(diagnostics, "frontpanel");
-    const json lock = at(diagnostics, "lock");
-    if (at(lock, "state") == "timed_out") return exit_lock_timeout;
-    const bool stand_in_for_vendor = at(file, "stand_in") == true && at(frontpanel, "simulator") == false;
-    if (at(file, "folder").is_null() || frontpanel.is_null() || at(file, "state") != "present" ||
-        stand_in_for_vendor || at(lock, "state") == "refused") {
+    using LockState = InventoryLockOutcome::State;
+    if (report.lock && report.lock->state == LockState::timed_out) return exit_lock_timeout;
+    const bool stand_in_for_vendor = report.fpga_file.stand_in && report.frontpanel && !report.frontpanel->simulator;
+    if (!report.fpga_file.folder || !report.frontpanel || report.fpga_file.state != FpgaFileState::present ||
+        stand_in_for_vendor || (report.lock && report.lock->state == LockState::refused)) {
         return exit_installation;
     }
-    const json failures = at(diagnostics, "failures");
-    const json others = at(diagnostics, "other_modules");
-    const json devices = at(at(diagnostics, "bus"), "devices");
-    const json units = at(diagnostics, "units");
-    const std::size_t enumerated =
-        (units.is_number_unsigned() ? units.get<std::size_t>() : 0) + (others.is_array() ? others.size() : 0);
-    const bool denied = devices.is_array() && std::any_of(devices.begin(), devices.end(), [](const json& device) {
-                            return device.is_object() && device.contains("accessible") && device.at("accessible") == false;
-                        });
-    const bool unseen = devices.is_array() && devices.size() > enumerated;
-    if ((failures.is_array() && !failures.empty()) || denied || unseen) return exit_not_listed;
+    const std::vector<UsbDevice> devices = report.bus ? report.bus->devices : std::vector<UsbDevice>{};
+    const bool denied =
+        std::any_of(devices.begin(), devices.end(), [](const UsbDevice& device) { return !device.accessible; });
+    const bool unseen = devices.size() > report.units + report.others.size();
+    if (!report.failures.empty() || denied || unseen) return exit_not_listed;
     return exit_listed;
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Advice.h"
 #include "InventorySchedule.h"
 #include "navro/report.h"
 
@@ -15,9 +16,9 @@ namespace tessaro {
 // (the lines under the table tell of them). "No NAVRO detected." when no unit is left.
 std::string unit_table(const Records& records);
 
-// The lines told under the table: the text of each line of the diagnostics report's "advice",
-// the window's lines in the window's order.
-std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics);
+// The lines told under the table: the text of each line of advice, in the window's order, each
+// shown as terminal_text.
+std::vector<std::string> diagnostics_lines(const std::vector<AdviceLine>& advice);
 
 // The first line of the text listing when the units are the FrontPanel simulator's.
 inline constexpr const char* simulated_line =
@@ -25,7 +26,7 @@ inline constexpr const char* simulated_line =
 
 // The text listing: the simulated line when `simulated`, the table, then the diagnostics lines
 // after a blank line; every line shown as terminal_text.
-std::string listing_text(const Records& records, const nlohmann::json& diagnostics, bool simulated);
+std::string listing_text(const Records& records, const std::vector<AdviceLine>& advice, bool simulated);
 
 // The version of --list --json's document; a change that breaks a reader raises it.
 inline constexpr int listing_format = 1;
@@ -39,7 +40,7 @@ nlohmann::json listing_json(const Records& records, const nlohmann::json& diagno
 // UTF-8 replaced, every control character and bidi control in a string escaped (terminal_text).
 std::string json_text(const nlohmann::json& document);
 
-// The exit status of a listing with this device_diagnostics report (ExitStatus.h):
+// The exit status of a listing with this diagnostics report (ExitStatus.h):
 // - exit_installation: no resources folder, no FrontPanel library, an FPGA file that is not there
 //   to load or is the development stand-in beside the vendor's FrontPanel, or an inventory lock
 //   refused;
@@ -47,6 +48,6 @@ std::string json_text(const nlohmann::json& document);
 // - exit_not_listed: a module did not come up, a device on the bus is denied to this user, or
 //   the bus has more devices than FrontPanel enumerated;
 // - exit_listed otherwise. Modules of other boards count as enumerated, never as failures.
-int listing_status(const nlohmann::json& diagnostics);
+int listing_status(const DiagnosticsReport& report);
 
 }  // namespace tessaro
