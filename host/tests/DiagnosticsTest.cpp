@@ -16,6 +16,7 @@
 #include "Advice.h"
 #include "CommandBridge.h"
 #include "Diagnostics.h"
+#include "RecordsJson.h"
 
 namespace {
 

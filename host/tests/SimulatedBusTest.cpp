@@ -12,6 +12,7 @@
 #include "Inventory.h"
 #include "TestLock.h"
 #include "SimFixtures.h"
+#include "SimulatedBus.h"
 #include "TaskPool.h"
 #include "UnitBus.h"
 #include "navro/inventory.h"

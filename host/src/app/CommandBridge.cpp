@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "Diagnostics.h"
+#include "RecordsJson.h"
+#include "ResourceFolder.h"
 
 namespace tessaro {
 
@@ -17,12 +19,19 @@ CommandBridge::CommandBridge(std::optional<std::filesystem::path> resource_folde
 
 void CommandBridge::device_list(Resolver resolve) const
 {
-    tessaro::device_list(
-        resource_folder_,
-        [schedule = schedule_](const std::string& path, InventorySchedule::Done done) {
-            schedule->request(path, std::move(done));
-        },
-        std::move(resolve));
+    if (!resource_folder_) {
+        resolve(Reply::success(nlohmann::json::array()));
+        return;
+    }
+    const std::optional<std::string> path = inventory_path(*resource_folder_);
+    if (!path) {
+        resolve(Reply::error("the resource folder's path is not valid UTF-8"));
+        return;
+    }
+    // The records alone: the rest of the report is for device_diagnostics.
+    schedule_->request(*path, [resolve = std::move(resolve)](std::shared_ptr<const InventoryResult> result) {
+        resolve(Reply::success(navro_info_json(result->report.records)));
+    });
 }
 
 void CommandBridge::device_diagnostics(Resolver resolve) const

@@ -80,4 +80,11 @@ std::optional<fs::path> program_resource_folder()
 #endif
 }
 
+std::optional<std::string> inventory_path(const fs::path& resource_folder)
+{
+    std::string path = utf8_of_path(resource_folder / "resources");
+    if (path.empty() || !is_valid_utf8(path)) return std::nullopt;
+    return path;
+}
+
 }  // namespace tessaro

@@ -56,4 +56,8 @@ MissingResources program_missing_resources();
 // entry calls it once, first thing, before anything can change the working folder.
 std::optional<std::filesystem::path> program_resource_folder();
 
+// The folder given to the inventory: `resources` inside the resource folder, as UTF-8 text;
+// none when the path is not valid UTF-8.
+std::optional<std::string> inventory_path(const std::filesystem::path& resource_folder);
+
 }  // namespace tessaro

@@ -1,5 +1,6 @@
 #include "UnitBus.h"
 
+#include "SimulatedBus.h"
 #include "UdevRule.h"
 
 namespace tessaro {

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,7 +10,6 @@
 #include "CommandBridge.h"
 #include "ExitStatus.h"
 #include "ErrorLine.h"
-#include "FrontPanelKind.h"
 #include "FrontPanelLibrary.h"
 #include "Inventory.h"
 #include "InventoryLockPlace.h"
@@ -26,6 +24,7 @@
 #include "Shell.h"
 #include "TaskPool.h"
 #include "UnitBus.h"
+#include "navro/inventory.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ int main(int argc, char** argv)
     // and the window comes up; it enumerates only once this start proves the one instance.
     const tessaro::LockRequest lock{tessaro::inventory_lock_place(resource_folder), window_lock_timeout, {}};
     tessaro::InventorySchedule schedule(
-        std::chrono::seconds(1),
+        navro::settle_time,
         [&lock](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver& observer) {
             return tessaro::take_inventory(path, settle, observer, lock);
         },

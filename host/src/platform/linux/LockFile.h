@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "SharedFacts.h"
+
 namespace tessaro {
 
 // The machine's lock file, which the package makes (root's, 0644) at install and at every boot.
-inline constexpr const char* machine_lock_file = "/run/lock/fenwir-tessaro-inventory.lock";
+inline const std::string machine_lock_file = "/run/lock/" + std::string(config::inventory_lock_name) + ".lock";
 
 // Opens `file` read-only for flock, never making it. Opens only what can be trusted to be the
 // lock every user shares: a plain file with one name (no symbolic link, FIFO, folder or hard

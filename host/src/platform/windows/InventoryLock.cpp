@@ -3,14 +3,17 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
+#include "ErrorLine.h"
+#include "SharedFacts.h"
 #include "WideText.h"
 
 namespace tessaro {
 namespace {
 
 // In the Global namespace: one object for every session on the machine, services included.
-constexpr const char* mutex_name = "Global\\fenwir-tessaro-inventory";
+const std::string mutex_name = "Global\\" + std::string(config::inventory_lock_name);
 
 // The mutex, created if need be so that every user may take it, or the one another user made.
 HANDLE open_mutex(std::string& reason)

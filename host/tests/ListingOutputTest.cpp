@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Diagnostics.h"
-#include "UnitListing.h"
+#include "ListingOutput.h"
 
 namespace {
 

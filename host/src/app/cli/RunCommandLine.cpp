@@ -7,7 +7,7 @@
 #include "ErrorLine.h"
 #include "FrontPanelLibrary.h"
 #include "InventoryLockPlace.h"
-#include "ListUnits.h"
+#include "ListOption.h"
 #include "StandardOutput.h"
 #include "StandardStreams.h"
 #include "TerminalText.h"

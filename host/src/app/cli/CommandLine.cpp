@@ -7,11 +7,30 @@
 #include <vector>
 
 #include "SharedFacts.h"
+#ifdef _WIN32
+#include "navro/FpgaFileName.h"
+#endif
 
 namespace tessaro {
 namespace {
 
 constexpr std::string_view program_name = config::executable_name;
+
+// What --help says of the program around its tables: only what this system has.
+#ifdef _WIN32
+constexpr std::string_view usage_summary =
+    "Lists the attached NAVRO units in the console. Started from Explorer, it lists them as --list does\n"
+    "and waits for Enter.\n";
+constexpr std::string_view no_window_meaning = "started from a console without an option";
+const std::string usage_closing = "The program uses the files beside it: " + std::string(config::frontpanel_file_name) +
+                                  ", the FrontPanel library, and\nresources\\" + std::string(navro::fpga_file_name) +
+                                  ", NAVRO's FPGA file. README.txt says how to put them in place.";
+#else
+constexpr std::string_view usage_summary =
+    "Lists the attached NAVRO units: in a window, or with --list in the terminal.\n";
+constexpr std::string_view no_window_meaning = "the window could not start";
+const std::string usage_closing = "See " + std::string(program_name) + "(1).";
+#endif
 
 std::string with_hint(std::string text)
 {
@@ -126,8 +145,7 @@ CommandLine parse_command_line(std::span<const char* const> arguments)
 std::string usage_text()
 {
     const std::string name(program_name);
-    std::string text = "Usage: " + name + " [--list [--json] [--timeout SECONDS]]\n" +
-                       "Lists the attached NAVRO units: in a window, or with --list in the terminal.\n\n";
+    std::string text = "Usage: " + name + " [--list [--json] [--timeout SECONDS]]\n" + std::string(usage_summary) + "\n";
     constexpr std::size_t column = 22;
     for (const Option& option : options) {
         text += "  " + std::string(option.names) + std::string(column - 2 - option.names.size(), ' ') +
@@ -136,9 +154,10 @@ std::string usage_text()
     text += "\nExit status:\n";
     for (const ExitStatus& status : exit_statuses) {
         const std::string number = std::to_string(status.status);
-        text += "  " + number + std::string(6 - number.size(), ' ') + wrapped(status.meaning, 8, 79) + "\n";
+        const std::string_view meaning = status.status == exit_no_window ? no_window_meaning : status.meaning;
+        text += "  " + number + std::string(6 - number.size(), ' ') + wrapped(meaning, 8, 79) + "\n";
     }
-    return text + "\nSee " + name + "(1).\n";
+    return text + "\n" + std::string(usage_closing) + "\n";
 }
 
 std::string version_text(const std::optional<FrontPanelLibrary>& library, const InventoryLockPlace& lock)

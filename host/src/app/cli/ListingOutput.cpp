@@ -1,4 +1,4 @@
-#include "UnitListing.h"
+#include "ListingOutput.h"
 
 #include "Advice.h"
 
@@ -6,17 +6,21 @@
 #include <array>
 #include <cstddef>
 
-#include "DeviceList.h"
 #include "ExitStatus.h"
+#include "RecordsJson.h"
 #include "TerminalText.h"
+#include "UnitTableWords.h"
 
 namespace tessaro {
 namespace {
 
+namespace words = unit_table_words;
+
 // The window's columns: each headstage line's title over its "Available / Supported".
-constexpr std::array<std::array<std::string_view, 4>, 2> headings = {{
-    {"", "", "Dalo - Headstage", "Mirel (Stim-Rec) - Headstage"},
-    {"Type", "NAVRO Serial", "Available / Supported", "Available / Supported"},
+const std::string available_supported = std::string(words::available) + " / " + std::string(words::supported);
+const std::array<std::array<std::string_view, 4>, 2> headings = {{
+    {"", "", words::dalo_headstage, words::mirel_headstage},
+    {words::type, words::serial, available_supported, available_supported},
 }};
 
 // A count of 0 is shown empty, as in the window.
@@ -57,7 +61,7 @@ std::string unit_table(const Records& records)
         rows.push_back({terminal_text(record.navro_type), terminal_text(record.navro_serial),
                         counts(record.rhd, record.max_rhd), counts(record.rhs, record.max_rhs)});
     }
-    if (rows.empty()) return "No NAVRO detected.\n";
+    if (rows.empty()) return std::string(words::no_unit) + ".\n";
     std::vector<std::array<std::string, 4>> lines;
     for (const auto& heading : headings) {
         lines.push_back(

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Advice.h"
-#include "InventorySchedule.h"
+#include "RecordsJson.h"
 #include "navro/report.h"
 
 namespace tessaro {

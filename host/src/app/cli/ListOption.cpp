@@ -1,21 +1,21 @@
-#include "ListUnits.h"
+#include "ListOption.h"
 
 #include <thread>
 
 #include "Advice.h"
-#include "DeviceList.h"
+#include "RecordsJson.h"
 #include "Diagnostics.h"
 #include "ErrorLine.h"
-#include "FrontPanelKind.h"
 #include "Inventory.h"
 #include "InventoryLockPlace.h"
+#include "ListingOutput.h"
 #include "ResourceFolder.h"
 #include "StandardOutput.h"
 #include "TerminalProgress.h"
 #include "TerminalText.h"
 #include "UnitBus.h"
-#include "UnitListing.h"
 #include "Utf8.h"
+#include "navro/inventory.h"
 
 namespace tessaro {
 
@@ -32,7 +32,7 @@ int list_units(const std::optional<std::filesystem::path>& folder, bool json,
         const InventoryLockPlace place = inventory_lock_place(folder);
         TerminalProgress progress(stderr);
         taken = take_inventory(
-            *path, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
+            *path, [] { std::this_thread::sleep_for(navro::settle_time); },
             [&progress](const navro::Progress& step) { progress.show(step); },
             {place, timeout, [&place] {
                  write_error_line("waiting for another inventory to let go of " + terminal_text(place.name) +
