@@ -19,6 +19,8 @@ HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
 # What only the tests, the fuzzing, the benchmarks and the package add:
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev webkit2gtk-driver chromium \
   clang clang-format libclang-rt-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
+# Every --list --json the tests produce is checked against its schema.
+TEST_PACKAGES += python3-jsonschema
 # CPack's Debian package: dpkg-shlibdeps finds the dependencies, `file` picks the programs it reads.
 PACKAGE_PACKAGES := dpkg-dev file
 # The package test packs the package too, and checks it with Debian's and freedesktop's validators.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 namespace fpsim {
@@ -134,6 +135,14 @@ Scenario parse_scenario(const json& document)
     return s;
 }
 
+namespace {
+
+// The last fault told of the scenario; empty once it reads again.
+std::mutex last_fault_mutex;
+std::string last_fault;
+
+}  // namespace
+
 Scenario load_scenario()
 {
     const char* path = std::getenv(scenario_variable);
@@ -146,9 +155,18 @@ Scenario load_scenario()
         if (!error && type != std::filesystem::file_type::regular) throw std::runtime_error("not a regular file");
         std::ifstream in(file, std::ios::binary);
         if (!in) throw std::runtime_error(std::string("cannot be opened: ") + std::strerror(errno));
-        return parse_scenario(json::parse(in));
+        Scenario scenario = parse_scenario(json::parse(in));
+        const std::lock_guard lock(last_fault_mutex);
+        last_fault.clear();
+        return scenario;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "FrontPanel simulator: scenario %s: %s; no modules attached\n", path, e.what());
+        // Once per fault: a program reads the scenario at every enumeration and every open, and
+        // one broken file is one thing to fix. A file mended and broken again is told again.
+        std::string line = std::string("FrontPanel simulator: scenario ") + path + ": " + e.what() +
+                           "; no modules attached\n";
+        const std::lock_guard lock(last_fault_mutex);
+        if (line != last_fault) std::fputs(line.c_str(), stderr);
+        last_fault = std::move(line);
         return {};
     }
 }

@@ -137,6 +137,27 @@ TEST_F(SimulatorTest, UnreadableScenarioIsReportedAndAttachesNothing)
     EXPECT_NE(message.find("absent.json"), std::string::npos) << message;
 }
 
+// A program reads the scenario at every enumeration and every open: one fault is one line, told
+// again only once the file has been mended and broken anew.
+TEST_F(SimulatorTest, AFaultIsToldOnceUntilTheFileReadsAgain)
+{
+    Scenario scenario(R"({"modules": [)");
+    const auto lines_of_two_reads = [] {
+        testing::internal::CaptureStderr();
+        for (int read = 0; read < 2; ++read) {
+            Panel p;
+            EXPECT_EQ(okFrontPanel_GetDeviceCount(p.h), 0);
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        return std::count(message.begin(), message.end(), '\n');
+    };
+    EXPECT_EQ(lines_of_two_reads(), 1);
+    scenario.rewrite(R"({"modules": []})");
+    EXPECT_EQ(lines_of_two_reads(), 0);
+    scenario.rewrite(R"({"modules": [)");
+    EXPECT_EQ(lines_of_two_reads(), 1);
+}
+
 // FIFOs, file modes and users to drop root for are POSIX's: Windows has no such cases.
 #ifndef _WIN32
 // A scenario path that names a FIFO (or anything but a regular file) is refused on sight:

@@ -18,6 +18,7 @@
 #include "InventorySchedule.h"
 #include "PageCalls.h"
 #include "TaskPool.h"
+#include "TestLock.h"
 #include "navro/inventory.h"
 #include "okFrontPanelSim.h"
 
@@ -39,7 +40,7 @@ TEST(BridgeLoad, EightDeviceListRequestsAtOnceGetTheSameCompleteReply)
     ASSERT_EQ(::setenv("TESSARO_FRONTPANEL_SIM", (folder / "scenario.json").c_str(), 1), 0);
     okFrontPanelSim_Reset();
 
-    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), testlock::take_inventory, tessaro::spawn_task);
     const tessaro::CommandBridge bridge(std::optional<fs::path>(folder), schedule, tessaro::spawn_task);
     tessaro::PageCalls calls;
     bridge.add_to(calls);

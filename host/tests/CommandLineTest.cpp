@@ -35,6 +35,16 @@ TEST(CommandLine, ReadsEachFormAndNamesWhatItRefuses)
         // A wrong word wins over help: the user learns what was wrong.
         {{"--help", "--frobnicate"}, Action::window, false, "unknown option '--frobnicate'"},
         {{"--json"}, Action::window, true, "--json goes with --list"},
+        // -- ends the options: what follows is an argument, and there are none.
+        {{"--list", "--"}, Action::list, false, ""},
+        {{"--", "--list"}, Action::window, false, "unexpected argument '--list'"},
+        {{"--list", "--timeout", "2.5"}, Action::list, false, ""},
+        {{"--list", "--timeout=0"}, Action::list, false, ""},
+        {{"--list", "--timeout"}, Action::window, false, "--timeout needs a number of seconds"},
+        {{"--list", "--timeout", "-1"}, Action::window, false, "not '-1'"},
+        {{"--list", "--timeout", "soon"}, Action::window, false, "not 'soon'"},
+        {{"--list", "--timeout", "1e3"}, Action::window, false, "not '1e3'"},
+        {{"--timeout", "5"}, Action::window, false, "--timeout goes with --list"},
     };
     for (const Case& c : cases) {
         const std::string shown = testing::PrintToString(c.arguments);
@@ -43,6 +53,8 @@ TEST(CommandLine, ReadsEachFormAndNamesWhatItRefuses)
             EXPECT_EQ(line.error, "") << shown;
             EXPECT_EQ(line.action, c.action) << shown;
             EXPECT_EQ(line.json, c.json) << shown;
+            EXPECT_EQ(line.timeout.has_value(), std::string_view(shown).find("timeout") != std::string_view::npos)
+                << shown;
         } else {
             EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << ": " << line.error;
             EXPECT_NE(line.error.find("--help"), std::string::npos) << line.error;
@@ -51,12 +63,23 @@ TEST(CommandLine, ReadsEachFormAndNamesWhatItRefuses)
     }
 }
 
-TEST(CommandLine, VersionNamesTheFrontPanelLibraryAsTheDiagnosticsDo)
+TEST(CommandLine, TimeoutInSeconds)
 {
-    EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/opt/fp/libokFrontPanel.so", "5.2.11"}),
-              "fenwir-tessaro 0.1.3\nFrontPanel library: /opt/fp/libokFrontPanel.so, version 5.2.11\n");
-    EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/x/libokFrontPanel.so", std::nullopt}),
-              "fenwir-tessaro 0.1.3\nFrontPanel library: /x/libokFrontPanel.so, version not reported\n");
+    const std::vector<const char*> arguments = {"--list", "--timeout", "2.5"};
+    EXPECT_EQ(tessaro::parse_command_line(arguments).timeout, std::chrono::milliseconds(2500));
+}
+
+TEST(CommandLine, VersionNamesTheFrontPanelLibraryAndTheLock)
+{
+    const tessaro::InventoryLockPlace machine{"/run/lock/fenwir-tessaro-inventory.lock", false};
+    EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/opt/fp/libokFrontPanel.so", "5.2.11"}, machine),
+              "fenwir-tessaro 0.1.3\nFrontPanel library: /opt/fp/libokFrontPanel.so, version 5.2.11\n"
+              "Inventory lock: /run/lock/fenwir-tessaro-inventory.lock\n");
+    EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/x/libokFrontPanel.so", std::nullopt},
+                                    {"/b/fenwir-tessaro-inventory.lock", true}),
+              "fenwir-tessaro 0.1.3\nFrontPanel library: /x/libokFrontPanel.so, version not reported\n"
+              "Inventory lock: /b/fenwir-tessaro-inventory.lock (this build folder's own; an installed program takes "
+              "the machine's)\n");
 }
 
 }  // namespace

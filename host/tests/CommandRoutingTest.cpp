@@ -30,7 +30,7 @@ struct Harness {
             [this](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver&) {
                 settle();
                 inventories.push_back(path);
-                return navro::InventoryReport{};
+                return tessaro::TakenInventory{};
             },
             [](std::function<void()> task) { task(); });
         const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule,

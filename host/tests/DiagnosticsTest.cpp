@@ -24,12 +24,16 @@ using navro::Step;
 using tessaro::BusFacts;
 using tessaro::Reply;
 
-// The reply the window gets for `report`.
+// The lock the tests' inventories take.
+const tessaro::InventoryLockOutcome taken_lock{{"/b/fenwir-tessaro-inventory.lock", true}, {}, ""};
+
+// The reply the window gets for `report`, taken under taken_lock.
 nlohmann::json reply_of(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
                         const std::optional<BusFacts>& bus)
 {
-    return tessaro::diagnostics_json(tessaro::diagnostics_report(report, resource_path, bus),
-                                     tessaro::Audience::window);
+    tessaro::DiagnosticsReport diagnostics = tessaro::diagnostics_report(report, resource_path, bus);
+    diagnostics.lock = taken_lock;
+    return tessaro::diagnostics_json(diagnostics, tessaro::Audience::window);
 }
 
 const navro::InventoryReport mixed = {
@@ -41,7 +45,8 @@ const navro::InventoryReport mixed = {
 TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
 {
     const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false, "1740000NOP"}, {"/dev/bus/usb/002/003", true, ""}}};
-    const tessaro::DiagnosticsReport report = tessaro::diagnostics_report(mixed, std::nullopt, bus);
+    tessaro::DiagnosticsReport report = tessaro::diagnostics_report(mixed, std::nullopt, bus);
+    report.lock = tessaro::InventoryLockOutcome{{"/run/lock/fenwir-tessaro-inventory.lock", false}, {}, ""};
     nlohmann::json reply = tessaro::diagnostics_json(report, tessaro::Audience::window);
     // The advice is worked out from the same report (AdviceTest.cpp), in the audience's words.
     EXPECT_EQ(reply["advice"], tessaro::advice_json(tessaro::advice(report, tessaro::Audience::window)));
@@ -56,6 +61,8 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
               R"("fpga_file":{"folder":null,"name":"dalo7310a75.bit","stand_in":false,"state":"missing"},)"
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"
+              R"("lock":{"place":"/run/lock/fenwir-tessaro-inventory.lock","problem":null,"scope":"machine",)"
+              R"("state":"taken"},)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
     EXPECT_EQ(reply_of({}, std::nullopt, std::nullopt)["bus"], nullptr);
     // A failure without a code says so.
@@ -146,7 +153,7 @@ struct Bridge {
         [this](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
             settle();
             if (auto hook = std::exchange(during_inventory, nullptr)) hook();
-            return next_report();
+            return tessaro::TakenInventory{next_report(), taken_lock};
         },
         spawn, std::chrono::nanoseconds(0)};
     tessaro::CommandBridge bridge{folder, schedule, spawn, [] { return BusFacts{"simulator", {{"", true, ""}}}; }};

@@ -12,6 +12,7 @@
 #include "Inventory.h"
 #include "InventorySchedule.h"
 #include "TaskPool.h"
+#include "TestLock.h"
 #include "navro/inventory.h"
 #include "okFrontPanelSim.h"
 
@@ -34,7 +35,7 @@ TEST(InventoryConcurrency, TwoDeviceListRequestsAtOnce)
     ASSERT_EQ(::setenv("TESSARO_FRONTPANEL_SIM", (folder / "scenario.json").c_str(), 1), 0);
     okFrontPanelSim_Reset();
 
-    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    tessaro::InventorySchedule schedule(std::chrono::seconds(1), testlock::take_inventory, tessaro::spawn_task);
     const tessaro::CommandBridge bridge(std::optional<fs::path>(folder), schedule, tessaro::spawn_task);
     std::promise<tessaro::Reply> first;
     std::promise<tessaro::Reply> second;

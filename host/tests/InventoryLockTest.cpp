@@ -14,6 +14,7 @@
 #include "Inventory.h"
 #include "InventoryLock.h"
 #include "SimFixtures.h"
+#include "TestLock.h"
 #include "navro/inventory.h"
 
 namespace {
@@ -38,8 +39,8 @@ bool held_here(const std::string& file)
 
 TEST(InventoryLockHold, HeldForEnumerationAndBringUpOnly)
 {
-    const std::string place = tessaro::InventoryLock().place();
-    ASSERT_FALSE(place.empty());
+    const tessaro::LockRequest request = testlock::lock_request();
+    const std::string place = request.place.name;
     ASSERT_FALSE(held_here(place));
 
     simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}, {"serial": "2040000ABC", "opens": false}]})");
@@ -47,14 +48,34 @@ TEST(InventoryLockHold, HeldForEnumerationAndBringUpOnly)
     folder.write(navro::fpga_file_name, "bits");
     bool while_settling = true;
     int modules_seen_held = 0;
-    const navro::InventoryReport report = tessaro::take_inventory(
-        folder.path().string(), [&] { while_settling = held_here(place); },
-        [&](const navro::Progress&) { modules_seen_held += held_here(place) ? 1 : 0; });
+    const navro::InventoryReport report =
+        tessaro::take_inventory(
+            folder.path().string(), [&] { while_settling = held_here(place); },
+            [&](const navro::Progress&) { modules_seen_held += held_here(place) ? 1 : 0; }, request)
+            .report;
 
     EXPECT_EQ(report.records.size(), 2u);
     EXPECT_FALSE(while_settling);
     EXPECT_EQ(modules_seen_held, 2);
     EXPECT_FALSE(held_here(place)) << "released once the inventory ends";
+}
+
+}  // namespace
+
+namespace {
+
+// A lock that cannot be taken is never replaced by another or by none: nothing is enumerated.
+TEST(InventoryLockHold, NothingIsEnumeratedWithoutIt)
+{
+    simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
+    simtest::TempDir folder;
+    folder.write(navro::fpga_file_name, "bits");
+    const std::string missing = (folder.path() / "missing.lock").string();
+    const tessaro::TakenInventory taken =
+        tessaro::take_inventory(folder.path().string(), [] {}, {}, {{missing, true}, std::nullopt, {}});
+    EXPECT_EQ(taken.lock.state, tessaro::InventoryLockOutcome::State::refused);
+    EXPECT_EQ(taken.lock.problem.rfind(missing + ": ", 0), 0u) << taken.lock.problem;
+    EXPECT_TRUE(taken.report.records.empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "Inventory.h"
 #include "InventorySchedule.h"
+#include "TestLock.h"
 #include "SimFixtures.h"
 #include "TaskPool.h"
 #include "navro/inventory.h"
@@ -25,7 +26,7 @@ using namespace std::chrono_literals;
 using tessaro::InventoryResult;
 using tessaro::InventorySchedule;
 
-const InventorySchedule::Enumerate take_inventory = tessaro::take_inventory;
+const InventorySchedule::Enumerate take_inventory = testlock::take_inventory;
 
 // Enumerations so far: each one counts the modules first.
 long enumerations()
@@ -220,7 +221,7 @@ TEST_F(InventoryScheduleTest, ManyRequestsWaitForAtMostTwoInventories)
 TEST_F(InventoryScheduleTest, TellsProgressOfRequestedInventoriesBeforeTheirResult)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "A"}]})");
-    InventorySchedule schedule(20ms, tessaro::take_inventory, tessaro::spawn_task, 100ms);
+    InventorySchedule schedule(20ms, take_inventory, tessaro::spawn_task, 100ms);
     std::mutex heard_mutex;
     std::vector<std::string> heard;
     const auto hear = [&](std::string line) {

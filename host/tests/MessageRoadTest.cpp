@@ -20,7 +20,7 @@ std::string road(const std::string& text, int& inventories)
         [&](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
             settle();
             ++inventories;
-            return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}, {}, {}};
+            return tessaro::TakenInventory{{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}}, {}, {}}, {}};
         },
         at_once);
     const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule, at_once);

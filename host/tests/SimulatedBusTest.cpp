@@ -10,6 +10,7 @@
 
 #include "CommandBridge.h"
 #include "Inventory.h"
+#include "TestLock.h"
 #include "SimFixtures.h"
 #include "SimulatedBus.h"
 #include "TaskPool.h"
@@ -48,7 +49,7 @@ TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)
     std::ofstream(folder.path() / "resources" / navro::fpga_file_name) << "stand-in design\n";
 
     const auto at_once = [](std::function<void()> task) { task(); };
-    tessaro::InventorySchedule schedule(std::chrono::nanoseconds(0), tessaro::take_inventory, at_once);
+    tessaro::InventorySchedule schedule(std::chrono::nanoseconds(0), testlock::take_inventory, at_once);
     const tessaro::CommandBridge bridge(std::optional(folder.path()), schedule, at_once, tessaro::current_bus_facts);
     const auto ask = [&](const char* name) {
         std::optional<tessaro::Reply> reply;
@@ -87,7 +88,7 @@ TEST(SimulatedBus, DiagnosticsWaitForTheInventoriesInFlight)
         std::chrono::seconds(1),
         [&](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver& observer) {
             ++inventories;
-            return tessaro::take_inventory(path, settle, observer);
+            return testlock::take_inventory(path, settle, observer);
         },
         tessaro::spawn_task);
     const tessaro::CommandBridge bridge(std::optional(folder.path()), schedule, tessaro::spawn_task,

@@ -51,9 +51,35 @@ fs::path marker_path(const char* name)
     return path;
 }
 
+// The machine's lock, waited for as long as it takes.
+tessaro::InventoryLock machine_lock()
+{
+    return tessaro::InventoryLock(tessaro::machine_inventory_lock(), std::nullopt);
+}
+
 TEST(WindowsInventoryLock, IsTheMachineWideMutex)
 {
-    EXPECT_EQ(tessaro::InventoryLock().place(), "Global\\fenwir-tessaro-inventory");
+    EXPECT_EQ(machine_lock().outcome().place.name, "Global\\fenwir-tessaro-inventory");
+}
+
+// A holder that never lets go: the wait is told once, after about a second, and ends at the
+// timeout.
+TEST(WindowsInventoryLock, AWaitIsToldOnceAndEndsAtTheTimeout)
+{
+    const fs::path marker = marker_path("held");
+    HANDLE second = start_second_process("--hold-lock", marker);
+    ASSERT_NE(second, nullptr);
+    for (int i = 0; i < 1200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(marker));
+    int told = 0;
+    const tessaro::InventoryLock waited(tessaro::machine_inventory_lock(), std::chrono::milliseconds(1500),
+                                        [&] { ++told; });
+    EXPECT_EQ(waited.outcome().state, tessaro::InventoryLockOutcome::State::timed_out);
+    EXPECT_EQ(told, 1);
+    TerminateProcess(second, 0);
+    WaitForSingleObject(second, 120'000);
+    CloseHandle(second);
+    fs::remove(marker);
 }
 
 TEST(WindowsInventoryLock, AnotherProcessWaitsUntilItIsReleased)
@@ -61,8 +87,8 @@ TEST(WindowsInventoryLock, AnotherProcessWaitsUntilItIsReleased)
     const fs::path marker = marker_path("waits");
     HANDLE second = nullptr;
     {
-        const tessaro::InventoryLock held;
-        ASSERT_FALSE(held.place().empty());
+        const tessaro::InventoryLock held = machine_lock();
+        ASSERT_TRUE(held.held());
         second = start_second_process("--take-lock", marker);
         ASSERT_NE(second, nullptr);
         // Time enough for the second process to start and take the lock, were it free.
@@ -89,7 +115,7 @@ TEST(WindowsInventoryLock, AHolderThatEndsWithoutReleasingLetsTheNextIn)
     fs::remove(marker);
 
     // Not waiting forever on a holder that is gone; the generous bound is against a hang only.
-    auto taken = std::async(std::launch::async, [] { return !tessaro::InventoryLock().place().empty(); });
+    auto taken = std::async(std::launch::async, [] { return machine_lock().held(); });
     ASSERT_EQ(taken.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_TRUE(taken.get());
 }
@@ -100,11 +126,13 @@ int main(int argc, char** argv)
 {
     // The second process: takes the lock, leaves the marker, and releases the lock or ends
     // holding it.
-    if (argc == 3 && (std::strcmp(argv[1], "--take-lock") == 0 || std::strcmp(argv[1], "--take-lock-and-end") == 0)) {
-        const tessaro::InventoryLock lock;
+    if (argc == 3 && (std::strcmp(argv[1], "--take-lock") == 0 || std::strcmp(argv[1], "--take-lock-and-end") == 0 ||
+                      std::strcmp(argv[1], "--hold-lock") == 0)) {
+        const tessaro::InventoryLock lock = machine_lock();
         std::ofstream(fs::path(tessaro::wide_from_utf8(argv[2]))) << "taken\n";
         if (std::strcmp(argv[1], "--take-lock-and-end") == 0) tessaro::end_process_now(0);
-        return lock.place().empty() ? 1 : 0;
+        if (std::strcmp(argv[1], "--hold-lock") == 0) Sleep(INFINITE);
+        return lock.held() ? 0 : 1;
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

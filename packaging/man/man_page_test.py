@@ -62,14 +62,20 @@ class ManPage(unittest.TestCase):
 
     def test_every_exit_status(self):
         text = section(rendered().stdout, "EXIT STATUS")
-        self.assertEqual(re.findall(r"(?m)^ {7}(\d+)$", text), ["0", "1", "2", "101"])
+        self.assertEqual(re.findall(r"(?m)^ {7}(\d+)$", text), ["0", "1", "2", "3", "4", "5", "101"])
 
     def test_every_key_of_the_json_output(self):
         # The demonstration set: units, a failure, another board, the bus and the library.
         result = subprocess.run([PROGRAM, "--list", "--json"], capture_output=True, text=True,
                                 env={k: v for k, v in TERMINAL.items() if k != "TESSARO_FRONTPANEL_SIM"})
         document = json.loads(result.stdout)
+        # The document the schema describes, which the page names.
+        import jsonschema
+        schema_file = os.path.join(os.path.dirname(__file__), "..", "fenwir-tessaro-list.schema.json")
+        with open(schema_file, encoding="utf-8") as file:
+            jsonschema.Draft202012Validator(json.load(file)).validate(document)
         text = section(rendered().stdout, "JSON OUTPUT")
+        self.assertIn("/usr/share/fenwir-tessaro/fenwir-tessaro-list.schema.json", re.sub(r"-\n\s+", "-", text))
         for key in sorted(set(keys(document))):
             self.assertRegex(text, rf"\b{re.escape(key)}\b", key)
 

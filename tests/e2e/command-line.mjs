@@ -9,6 +9,8 @@ import { join } from 'node:path';
 
 export const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
+const listSchema = process.env.TESSARO_LIST_SCHEMA;
+assert.ok(listSchema, 'TESSARO_LIST_SCHEMA names the schema of --list --json');
 const openLogLibrary = process.env.TESSARO_MODULE_OPEN_LOG_LIBRARY;
 
 export const brisa = { serial: '1740000JOK', wire_outs: { '0x31': '0x08020100', '0x32': '0x1A2B3C4D' } };
@@ -26,21 +28,56 @@ export function folder() {
   const path = mkdtempSync(join(tmpdir(), 'tessaro-cli-'));
   return {
     path,
-    scenario(modules, name = 'scenario.json') {
+    scenario(modules, name = 'scenario.json', deviceCount = undefined) {
       const file = join(path, name);
-      writeFileSync(file, JSON.stringify({ modules }));
+      writeFileSync(file, JSON.stringify({ modules, ...(deviceCount === undefined ? {} : { device_count: deviceCount }) }));
       return file;
     },
     remove: () => rmSync(path, { recursive: true, force: true }),
   };
 }
 
-// Runs the program to its end; { status, stdout, stderr }.
-export function run(args, { env = {}, program = binary } = {}) {
-  const result = spawnSync(program, args, { env: terminalEnv(env), encoding: 'utf8', timeout: 60000 });
+// Fails unless `text` is a document that the schema of --list --json accepts (python3-jsonschema).
+export function assertListingDocument(text) {
+  const script = `
+import json, sys
+from jsonschema import Draft202012Validator
+schema = json.load(open(sys.argv[1]))
+Draft202012Validator.check_schema(schema)
+errors = [f"{'/'.join(map(str, e.absolute_path))}: {e.message}" for e in Draft202012Validator(schema).iter_errors(json.load(sys.stdin))]
+print('\\n'.join(errors))
+sys.exit(1 if errors else 0)
+`;
+  const result = spawnSync('python3', ['-c', script, listSchema], { input: text, encoding: 'utf8', timeout: 60000 });
+  assert.equal(result.status, 0, `not the documented --list --json: ${result.stdout}${result.stderr}`);
+}
+
+// Runs the program to its end; { status, stdout, stderr }. What --list --json prints is checked
+// against its schema.
+// With `runLock`, in a mount namespace where that shell command made /run/lock (withRunLock).
+export function run(args, { env = {}, program = binary, encoding = 'utf8', runLock } = {}) {
+  const [command, argv] = runLock ? withRunLock(runLock, program, args) : [program, args];
+  const result = spawnSync(command, argv, { env: terminalEnv(env), encoding, timeout: 60000 });
   assert.equal(result.error, undefined, String(result.error));
+  if (args.includes('--list') && args.includes('--json') && result.stdout.length > 0) {
+    assertListingDocument(result.stdout);
+  }
   return result;
 }
+
+// The machine's inventory lock, in /run/lock, which the package makes.
+export const machineLock = '/run/lock/fenwir-tessaro-inventory.lock';
+
+// The command that runs `program` in a mount namespace of its own, where /run/lock is a fresh
+// folder and `setup` (a shell command, run as root) has put there what the test needs: an
+// installed program's lock, without touching the machine's. Needs root.
+export function withRunLock(setup, program, args) {
+  return ['unshare', ['--mount', '--propagation', 'private', 'sh', '-c',
+    `mount -t tmpfs -o mode=1777 tmpfs /run/lock && ${setup} && exec "$0" "$@"`, program, ...args]];
+}
+
+// The lock file as the package makes it.
+export const packageLock = `install -m 0644 -o root -g root /dev/null ${machineLock}`;
 
 // Starts the program; `ended` resolves with { status, stdout, stderr }.
 export function start(args, env = {}) {
@@ -49,7 +86,10 @@ export function start(args, env = {}) {
   let stderr = '';
   child.stdout.setEncoding('utf8').on('data', (chunk) => { stdout += chunk; });
   child.stderr.setEncoding('utf8').on('data', (chunk) => { stderr += chunk; });
-  child.ended = new Promise((resolve) => child.on('close', (status) => resolve({ status, stdout, stderr })));
+  child.ended = new Promise((resolve) => child.on('close', (status, signal) => {
+    if (args.includes('--list') && args.includes('--json') && stdout.length > 0) assertListingDocument(stdout);
+    resolve({ status, signal, stdout, stderr });
+  }));
   return child;
 }
 

@@ -94,7 +94,8 @@ def contents(archive, options, temporary):
     readme = readme.decode("utf-8").replace("\r\n", "\n")
     # The statuses README.txt explains are those --help names.
     _, help_text, _ = run(folder, "--help")
-    help_statuses = set(re.findall(r"\b(\d+) (?:when|for)\b", help_text.split("Exit status", 1)[1]))
+    help_section = help_text.split("Exit status", 1)[1].split("\n\n", 1)[0]
+    help_statuses = set(re.findall(r"^\s+(\d+)\s", help_section, re.M))
     section = readme.split("Exit statuses", 1)[1].split("\n\n", 1)[0]
     readme_statuses = set(re.findall(r"^\s+(\d+)\s", section, re.M))
     if not help_statuses or help_statuses != readme_statuses:

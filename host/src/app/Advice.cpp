@@ -317,6 +317,8 @@ std::string fpga_file_fault(const FpgaFileFacts& file, bool sentence)
             return the + " FPGA file " + name + " in " + folder + " is empty";
         case FpgaFileState::resources_not_a_folder:
             return folder + " is a file, not the folder that holds the FPGA file " + name;
+        case FpgaFileState::unreadable:
+            return the + " FPGA file " + name + " in " + folder + " cannot be read";
         case FpgaFileState::missing:
         case FpgaFileState::present:
             break;
@@ -505,6 +507,18 @@ std::vector<AdviceLine> advice(const DiagnosticsReport& report, Audience audienc
     if (!report.fpga_file.folder) {
         if (!report.missing_resources) return {};
         return {no_resources(*report.missing_resources)};
+    }
+    // An inventory that could not take the inventory lock looked at no module: only the lock is told.
+    using LockState = InventoryLockOutcome::State;
+    if (report.lock && report.lock->state != LockState::taken) {
+        const InventoryLockOutcome& lock = *report.lock;
+        return {lock.state == LockState::timed_out
+                    ? problem("Another inventory (a window or a listing, of any user) held the inventory lock " +
+                              lock.place.name + " too long, so no unit was looked for; close it, " +
+                              then_again(audience) + ".")
+                    : problem("The inventory lock cannot be used (" + lock.problem + "), so no unit was looked for; " +
+                              (lock.place.build_folder ? "remove it and build the program again."
+                                                       : "ask the administrator to remove it and reinstall the program."))};
     }
     const Reading r = read(report, audience, os);
     Lines lines;

@@ -42,8 +42,9 @@ void CommandBridge::device_diagnostics(Resolver resolve) const
         spawn([no_folder, read_bus, resolve, result] {
             const auto bus = [&] { return read_bus ? read_bus() : std::nullopt; };
             if (result) {
-                resolve(Reply::success(diagnostics_json(
-                    diagnostics_report(result->report, result->resource_path, bus()), Audience::window)));
+                DiagnosticsReport report = diagnostics_report(result->report, result->resource_path, bus());
+                report.lock = result->lock;
+                resolve(Reply::success(diagnostics_json(report, Audience::window)));
             } else if (no_folder) {
                 // No inventory will ever run: nothing attached is reachable, and there is no file.
                 resolve(Reply::success(diagnostics_json(

@@ -23,6 +23,7 @@ FpgaFileState fpga_file_state(const std::optional<std::string>& resource_path)
     }
     const auto file = folder / navro::fpga_file_name;
     if (!std::filesystem::is_regular_file(file, error)) return FpgaFileState::missing;
+    if (!std::ifstream(file, std::ios::binary)) return FpgaFileState::unreadable;
     return std::filesystem::file_size(file, error) == 0 ? FpgaFileState::empty : FpgaFileState::present;
 }
 
@@ -50,11 +51,24 @@ const char* state_name(FpgaFileState state)
             return "present";
         case FpgaFileState::empty:
             return "empty";
+        case FpgaFileState::unreadable:
+            return "unreadable";
         case FpgaFileState::missing:
         case FpgaFileState::resources_not_a_folder:
             break;
     }
     return "missing";
+}
+
+nlohmann::json lock_json(const std::optional<InventoryLockOutcome>& lock)
+{
+    if (!lock) return nullptr;
+    using State = InventoryLockOutcome::State;
+    const char* state = lock->state == State::taken ? "taken" : lock->state == State::refused ? "refused" : "timed_out";
+    return {{"place", lock->place.name},
+            {"problem", lock->problem.empty() ? nlohmann::json() : nlohmann::json(lock->problem)},
+            {"scope", lock->place.build_folder ? "build_folder" : "machine"},
+            {"state", state}};
 }
 
 }  // namespace
@@ -108,6 +122,7 @@ nlohmann::json diagnostics_json(const DiagnosticsReport& report, Audience audien
           {"stand_in", file.stand_in},
           {"state", state_name(file.state)}}},
         {"frontpanel", frontpanel_library_json(report.frontpanel)},
+        {"lock", lock_json(report.lock)},
         {"other_modules", others},
         {"units", report.units},
     };

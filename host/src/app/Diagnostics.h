@@ -9,6 +9,7 @@
 
 #include "BusFacts.h"
 #include "FrontPanelLibrary.h"
+#include "InventoryLock.h"
 #include "ResourceFolder.h"
 #include "navro/report.h"
 
@@ -19,6 +20,7 @@ enum class FpgaFileState {
     present,
     missing,  // a folder of that name counts as missing
     empty,
+    unreadable,  // there, but this process may not read it
     resources_not_a_folder,  // "resources" is there, but not as a folder
 };
 
@@ -41,6 +43,9 @@ struct DiagnosticsReport {
     std::optional<FrontPanelLibrary> frontpanel;
     // Why there is no resource folder, when there is none (and so no inventory).
     std::optional<MissingResources> missing_resources;
+    // The inventory lock as the inventory found it; none when no inventory ran. When it was not
+    // taken, no module was looked at.
+    std::optional<InventoryLockOutcome> lock;
 };
 
 // The report of `inventory`, with the FPGA file looked at in `resource_path` (the folder the
@@ -57,9 +62,12 @@ enum class Audience { window, terminal };
 //   {"advice": what `audience` is told (advice_json),
 //    "bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
 //    "failures": [{"fpga_serial", "frontpanel_code": FrontPanel's result or null, "message", "step"}],
-//    "fpga_file": {"folder": text | null, "name", "stand_in": bool, "state": "present" | "missing" | "empty"},
+//    "fpga_file": {"folder": text | null, "name", "stand_in": bool,
+//                  "state": "present" | "missing" | "empty" | "unreadable"},
 //        stand_in: the file is the development stand-in, not NAVRO's
 //    "frontpanel": the FrontPanel library in use (frontpanel_library_json),
+//    "lock": null | {"place", "problem": text | null, "scope": "machine" | "build_folder",
+//             "state": "taken" | "refused" | "timed_out"},
 //    "other_modules": [{"fpga_serial", "model"}],
 //    "units": number of records}
 nlohmann::json diagnostics_json(const DiagnosticsReport& report, Audience audience);

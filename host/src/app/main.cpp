@@ -8,9 +8,11 @@
 #include "BackendModule.h"
 #include "BuiltinQueries.h"
 #include "CommandBridge.h"
+#include "ExitStatus.h"
 #include "ErrorLine.h"
 #include "FrontPanelLibrary.h"
 #include "Inventory.h"
+#include "InventoryLockPlace.h"
 #include "InventorySchedule.h"
 #include "LoadedLibrary.h"
 #include "Platform.h"
@@ -18,6 +20,7 @@
 #include "ResourceFolder.h"
 #include "RunCommandLine.h"
 #include "SharedFacts.h"
+#include "StandardStreams.h"
 #include "Shell.h"
 #include "TaskPool.h"
 #include "UnitBus.h"
@@ -36,10 +39,16 @@ bool test_automation_requested()
 // for minutes, and static destructors must not run under a worker that still uses them.
 using tessaro::end_process_now;
 
+// How long the window's inventory waits for another one's lock: past that, its list is empty and
+// the diagnostics say which lock was held, rather than the window loading for ever because
+// another user's program holds it.
+constexpr std::chrono::seconds window_lock_timeout{60};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    tessaro::guard_standard_streams();
     // Before anything else runs, while the working folder is still the one we started in; the
     // one look for it.
     const auto resource_folder = tessaro::program_resource_folder();
@@ -50,7 +59,13 @@ int main(int argc, char** argv)
 
     // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
     // and the window comes up; it enumerates only once this start proves the one instance.
-    tessaro::InventorySchedule schedule(navro::settle_time, tessaro::take_inventory, tessaro::spawn_task);
+    const tessaro::LockRequest lock{tessaro::inventory_lock_place(resource_folder), window_lock_timeout, {}};
+    tessaro::InventorySchedule schedule(
+        navro::settle_time,
+        [&lock](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver& observer) {
+            return tessaro::take_inventory(path, settle, observer, lock);
+        },
+        tessaro::spawn_task);
     if (resource_folder) {
         if (const auto path = tessaro::inventory_path(*resource_folder)) schedule.start(*path, false);
     }
@@ -61,7 +76,7 @@ int main(int argc, char** argv)
     const auto backend = tessaro::load_backend(load_failure);
     if (!backend) {
         tessaro::write_error_line("running the application failed: " + load_failure);
-        end_process_now(101);
+        end_process_now(tessaro::exit_no_window);
     }
 
     const tessaro::CommandBridge bridge(resource_folder, schedule, tessaro::spawn_task, tessaro::current_bus_facts);
@@ -95,7 +110,7 @@ int main(int argc, char** argv)
     const auto failure = tessaro::run_shell(*backend, setup);
     if (failure) {
         tessaro::write_error_line("running the application failed: " + *failure);
-        end_process_now(101);
+        end_process_now(tessaro::exit_no_window);
     }
     end_process_now(EXIT_SUCCESS);
 }

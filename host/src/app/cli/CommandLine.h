@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "ExitStatus.h"
 #include "FrontPanelLibrary.h"
+#include "InventoryLock.h"
 
 namespace tessaro {
 
@@ -13,7 +16,9 @@ struct CommandLine {
     enum class Action { window, help, version, list };
     Action action = Action::window;
     bool json = false;  // --list prints one JSON document instead of the table
-    // A wrong option or a stray argument, named in one line; the program then ends with status 2.
+    // --list waits this long at most for another inventory to let go of the lock; none: for ever.
+    std::optional<std::chrono::milliseconds> timeout;
+    // A wrong option or a stray argument, named in one line; the program then ends with exit_usage.
     std::string error;
 };
 
@@ -23,12 +28,8 @@ CommandLine parse_command_line(std::span<const char* const> arguments);
 // --help's text.
 std::string usage_text();
 
-// --version's text: the program's name and version, then the FrontPanel library it loaded.
-std::string version_text(const std::optional<FrontPanelLibrary>& library);
-
-// Exit statuses of the command line; the window's failure to start is 101.
-inline constexpr int exit_listed = 0;
-inline constexpr int exit_not_listed = 1;
-inline constexpr int exit_usage = 2;
+// --version's text: the program's name and version, the FrontPanel library it loaded, and the
+// inventory lock it takes.
+std::string version_text(const std::optional<FrontPanelLibrary>& library, const InventoryLockPlace& lock);
 
 }  // namespace tessaro

@@ -6,8 +6,9 @@
 #include <array>
 #include <cstddef>
 
-#include "CommandLine.h"
+#include "ExitStatus.h"
 #include "RecordsJson.h"
+#include "TerminalText.h"
 #include "UnitTableWords.h"
 
 namespace tessaro {
@@ -57,8 +58,8 @@ std::string unit_table(const Records& records)
     std::vector<std::array<std::string, 4>> rows;
     for (const navro::NAVROInfo& record : records) {
         if (record.navro_type == "Unknown") continue;
-        rows.push_back({record.navro_type, record.navro_serial, counts(record.rhd, record.max_rhd),
-                        counts(record.rhs, record.max_rhs)});
+        rows.push_back({terminal_text(record.navro_type), terminal_text(record.navro_serial),
+                        counts(record.rhd, record.max_rhd), counts(record.rhs, record.max_rhs)});
     }
     if (rows.empty()) return std::string(words::no_unit) + ".\n";
     std::vector<std::array<std::string, 4>> lines;
@@ -79,18 +80,55 @@ std::string unit_table(const Records& records)
 std::vector<std::string> diagnostics_lines(const std::vector<AdviceLine>& advice)
 {
     std::vector<std::string> lines;
-    for (const AdviceLine& line : advice) lines.push_back(advice_line_text(line));
+    for (const AdviceLine& line : advice) lines.push_back(terminal_text(advice_line_text(line)));
     return lines;
 }
 
-nlohmann::json listing_json(const Records& records, const nlohmann::json& diagnostics)
+std::string listing_text(const Records& records, const std::vector<AdviceLine>& advice, bool simulated)
 {
-    return {{"diagnostics", diagnostics}, {"units", navro_info_json(records)}};
+    std::string text = simulated ? std::string(simulated_line) + "\n" : std::string();
+    text += unit_table(records);
+    const std::vector<std::string> lines = diagnostics_lines(advice);
+    if (!lines.empty()) text += "\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
-int listing_status(bool resource_folder_found, const navro::InventoryReport& report)
+nlohmann::json listing_json(const Records& records, const nlohmann::json& diagnostics, bool simulated)
 {
-    return resource_folder_found && report.failures.empty() ? exit_listed : exit_not_listed;
+    return {{"diagnostics", diagnostics},
+            {"format", listing_format},
+            {"simulated", simulated},
+            {"units", navro_info_json(records)}};
+}
+
+std::string json_text(const nlohmann::json& document)
+{
+    const std::string dumped = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text;
+    for (std::size_t start = 0; start <= dumped.size();) {
+        const std::size_t end = std::min(dumped.find('\n', start), dumped.size());
+        text += terminal_text(std::string_view(dumped).substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    return text;
+}
+
+int listing_status(const DiagnosticsReport& report)
+{
+    using LockState = InventoryLockOutcome::State;
+    if (report.lock && report.lock->state == LockState::timed_out) return exit_lock_timeout;
+    const bool stand_in_for_vendor = report.fpga_file.stand_in && report.frontpanel && !report.frontpanel->simulator;
+    if (!report.fpga_file.folder || !report.frontpanel || report.fpga_file.state != FpgaFileState::present ||
+        stand_in_for_vendor || (report.lock && report.lock->state == LockState::refused)) {
+        return exit_installation;
+    }
+    const std::vector<UsbDevice> devices = report.bus ? report.bus->devices : std::vector<UsbDevice>{};
+    const bool denied =
+        std::any_of(devices.begin(), devices.end(), [](const UsbDevice& device) { return !device.accessible; });
+    const bool unseen = devices.size() > report.units + report.others.size();
+    if (!report.failures.empty() || denied || unseen) return exit_not_listed;
+    return exit_listed;
 }
 
 }  // namespace tessaro

@@ -3,14 +3,17 @@
 
 #include "Console.h"
 #include "ErrorLine.h"
+#include "ExitStatus.h"
 #include "ListOption.h"
 #include "LoadedLibrary.h"
 #include "ResourceFolder.h"
 #include "RunCommandLine.h"
 #include "SharedFacts.h"
+#include "StandardStreams.h"
 
 int main(int argc, char** argv)
 {
+    tessaro::guard_standard_streams();
     // Before anything else runs, while the working folder is still the one we started in; the
     // one look for it.
     const auto resource_folder = tessaro::program_resource_folder();
@@ -28,5 +31,5 @@ int main(int argc, char** argv)
     // Without options in a console the user typed into: the status of a window that cannot start.
     tessaro::write_error_line("this build has no window; '" + std::string(tessaro::config::executable_name) +
                               " --list' lists the units");
-    tessaro::end_process_now(101);
+    tessaro::end_process_now(tessaro::exit_no_window);
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 #include "CommandLine.h"
 #include "ErrorLine.h"
 #include "FrontPanelLibrary.h"
+#include "InventoryLockPlace.h"
 #include "ListOption.h"
+#include "StandardOutput.h"
+#include "StandardStreams.h"
+#include "TerminalText.h"
 
 namespace tessaro {
 
@@ -16,18 +19,19 @@ std::optional<int> run_command_line(int argc, char** argv, const std::optional<s
     const CommandLine command_line =
         parse_command_line({argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))});
     if (!command_line.error.empty()) {
-        write_error_line(command_line.error);
+        write_error_line(terminal_text(command_line.error));
         return exit_usage;
     }
+    if (command_line.action == CommandLine::Action::window) return std::nullopt;
+    report_broken_pipes();
     switch (command_line.action) {
         case CommandLine::Action::help:
-            std::cout << usage_text();
-            return EXIT_SUCCESS;
+            return write_output(usage_text(), EXIT_SUCCESS);
         case CommandLine::Action::version:
-            std::cout << version_text(loaded_frontpanel_library());
-            return EXIT_SUCCESS;
+            return write_output(version_text(loaded_frontpanel_library(), inventory_lock_place(resource_folder)),
+                                EXIT_SUCCESS);
         case CommandLine::Action::list:
-            return list_units(resource_folder, command_line.json);
+            return list_units(resource_folder, command_line.json, command_line.timeout);
         case CommandLine::Action::window:
             break;
     }

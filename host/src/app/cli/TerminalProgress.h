@@ -13,7 +13,8 @@ std::string progress_text(const navro::Progress& progress);
 
 // One line on a terminal, rewritten in place as each module's bring-up begins and wiped when the
 // inventory is done, so that only what the program prints stays. Writes nothing to a stream that
-// is not a terminal.
+// is not a terminal. While there is one, SIGINT and SIGTERM wipe the line before they end the
+// process as they would have; one at a time in a process.
 class TerminalProgress {
 public:
     explicit TerminalProgress(std::FILE* stream);

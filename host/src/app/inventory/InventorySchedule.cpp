@@ -130,8 +130,9 @@ void InventorySchedule::run()
             }
             if (listener) listener({number, progress});
         };
+        TakenInventory taken = enumerate_(round->resource_path, settle, observe);
         auto result = std::make_shared<const InventoryResult>(
-            InventoryResult{round->resource_path, enumerate_(round->resource_path, settle, observe)});
+            InventoryResult{round->resource_path, std::move(taken.report), std::move(taken.lock)});
 
         std::vector<Done> waiting;
         {

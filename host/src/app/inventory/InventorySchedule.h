@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Inventory.h"
 #include "navro/NAVROInfo.h"
 #include "navro/report.h"
 
@@ -24,10 +25,12 @@ struct InventoryProgress {
     bool operator==(const InventoryProgress&) const = default;
 };
 
-// One finished inventory: the folder it read the FPGA file from and what it found.
+// One finished inventory: the folder it read the FPGA file from, what it found, and the lock it
+// took or could not take (then it found nothing).
 struct InventoryResult {
     std::string resource_path;
     navro::InventoryReport report;
+    InventoryLockOutcome lock;
 };
 
 // Runs inventories one after another, never two at once (two would open the same module
@@ -45,8 +48,8 @@ public:
     // Brings up the modules of the folder: runs `settle`, then enumerates, telling `observer` as
     // each module's bring-up begins. Lets nothing escape.
     using Enumerate =
-        std::function<navro::InventoryReport(const std::string& resource_path, const std::function<void()>& settle,
-                                             const navro::ProgressObserver& observer)>;
+        std::function<TakenInventory(const std::string& resource_path, const std::function<void()>& settle,
+                                     const navro::ProgressObserver& observer)>;
     using Spawn = std::function<void(std::function<void()>)>;
     // Gets the result; called once, on the thread that ran the inventory (or, for follow, maybe
     // on the caller's).

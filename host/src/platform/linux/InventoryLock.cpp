@@ -2,32 +2,41 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <mutex>
-
-#include "ErrorLine.h"
 #include "LockFile.h"
 
 namespace tessaro {
 
-InventoryLock::InventoryLock()
+InventoryLockPlace machine_inventory_lock()
 {
-    std::string reasons;
-    for (const char* folder : lock_folders) {
-        const std::filesystem::path file = std::filesystem::path(folder) / lock_file_name;
-        std::string error;
-        const int fd = open_lock_file(file, error);
-        if (fd >= 0 && lock_exclusively(fd, error)) {
-            handle_ = fd;
-            place_ = file.string();
-            return;
-        }
-        if (fd >= 0) ::close(fd);
-        reasons += (reasons.empty() ? "" : "; ") + error;
+    return {machine_lock_file, false};
+}
+
+InventoryLock::InventoryLock(const InventoryLockPlace& place, std::optional<std::chrono::milliseconds> timeout,
+                             const std::function<void()>& waiting)
+{
+    using State = InventoryLockOutcome::State;
+    outcome_.place = place;
+    std::string error;
+    const int fd = open_lock_file(place.name, error);
+    if (fd < 0) {
+        outcome_.state = State::refused;
+        outcome_.problem = error;
+        return;
     }
-    static std::once_flag told;
-    std::call_once(
-        told, [&reasons] { write_error_line("no inventory lock could be taken, going on without it: " + reasons); });
+    switch (lock_exclusively(fd, timeout, waiting, error)) {
+        case LockWait::taken:
+            handle_ = fd;
+            return;
+        case LockWait::timed_out:
+            outcome_.state = State::timed_out;
+            outcome_.problem = place.name + ": still held by another inventory";
+            break;
+        case LockWait::failed:
+            outcome_.state = State::refused;
+            outcome_.problem = place.name + ": " + error;
+            break;
+    }
+    ::close(fd);
 }
 
 InventoryLock::~InventoryLock()

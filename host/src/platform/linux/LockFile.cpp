@@ -6,49 +6,68 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace tessaro {
 
 int open_lock_file(const std::filesystem::path& file, std::string& error)
 {
     // O_NONBLOCK: opening a FIFO planted there must not wait for a writer.
-    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    // A few tries: another process may make the file between our two opens.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(file.c_str(), flags);
-        bool created = false;
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::open(file.c_str(), flags | O_CREAT | O_EXCL, 0644);
-            if (fd < 0 && errno == EEXIST) continue;
-            created = fd >= 0;
-        }
-        if (fd < 0) {
-            error = file.string() + ": " + std::strerror(errno);
-            return -1;
-        }
-        struct stat status {};
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
-            ::close(fd);
-            error = file.string() + ": not a plain file";
-            return -1;
-        }
-        // Every user locks it read-only, whatever umask its maker ran with.
-        if (created) ::fchmod(fd, 0644);
-        return fd;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = file.string() + ": " + std::strerror(errno);
+        return -1;
     }
-    error = file.string() + ": made and removed while being opened";
-    return -1;
+    const auto refuse = [&](const std::string& why) {
+        ::close(fd);
+        error = file.string() + ": " + why;
+        return -1;
+    };
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return refuse("not a plain file");
+    if (status.st_nlink != 1) return refuse("a hard link, with other names");
+    struct stat folder {};
+    const std::filesystem::path parent = file.parent_path().empty() ? "." : file.parent_path();
+    if (::stat(parent.c_str(), &folder) != 0) return refuse(std::strerror(errno));
+    if (status.st_uid != 0 && status.st_uid != folder.st_uid) {
+        return refuse("owned by user " + std::to_string(status.st_uid) + ", not by root" +
+                      (folder.st_uid != 0 ? " or the owner of its folder" : ""));
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        return refuse(std::string("writable by other users (mode ") + mode + ")");
+    }
+    return fd;
 }
 
-bool lock_exclusively(int fd, std::string& error)
+LockWait lock_exclusively(int fd, std::optional<std::chrono::milliseconds> timeout,
+                          const std::function<void()>& waiting, std::string& error)
 {
-    while (::flock(fd, LOCK_EX) != 0) {
+    using namespace std::chrono_literals;
+    // flock has no timed wait: a try every 50 ms, a small cost beside an inventory's seconds.
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWait::taken;
         if (errno == EINTR) continue;
-        error = std::strerror(errno);
-        return false;
+        if (errno != EWOULDBLOCK) {
+            error = std::strerror(errno);
+            return LockWait::failed;
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (timeout && waited >= *timeout) return LockWait::timed_out;
+        if (!told && waited >= 1s) {
+            told = true;
+            if (waiting) waiting();
+        }
+        auto pause = std::chrono::duration_cast<std::chrono::steady_clock::duration>(50ms);
+        if (timeout) pause = std::min(pause, *timeout - waited);
+        std::this_thread::sleep_for(pause);
     }
-    return true;
 }
 
 }  // namespace tessaro

@@ -1,25 +1,30 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "SharedFacts.h"
 
 namespace tessaro {
 
-// The lock file every user's processes share, in the order tried: /run/lock exists for every
-// user, session or not, world-writable and sticky; /tmp where it is missing.
-inline const std::string lock_file_name = std::string(config::inventory_lock_name) + ".lock";
-inline constexpr const char* lock_folders[] = {"/run/lock", "/tmp"};
+// The machine's lock file, which the package makes (root's, 0644) at install and at every boot.
+inline const std::string machine_lock_file = "/run/lock/" + std::string(config::inventory_lock_name) + ".lock";
 
-// Opens `file` read-only for flock, creating it readable by every user when it is missing.
-// Follows no symbolic link, opens nothing but a plain file with one name (not a FIFO or a hard
-// link another user planted). Opens an existing file without O_CREAT first: in a sticky folder
-// with fs.protected_regular, O_CREAT on another user's file fails even where opening it would
-// not. Returns the descriptor, or -1 with `error` telling why.
+// Opens `file` read-only for flock, never making it. Opens only what can be trusted to be the
+// lock every user shares: a plain file with one name (no symbolic link, FIFO, folder or hard
+// link another user planted), owned by root or by the owner of its folder (so no other user can
+// remove or replace it), writable by no one else. Returns the descriptor, or -1 with `error`
+// naming the file and telling why.
 int open_lock_file(const std::filesystem::path& file, std::string& error);
 
-// Waits for an exclusive flock on `fd`, through interruptions. False with `error` on failure.
-bool lock_exclusively(int fd, std::string& error);
+enum class LockWait { taken, timed_out, failed };
+
+// Takes an exclusive flock on `fd`, waiting while another holds it: for `timeout` at most (none:
+// for ever), calling `waiting` once when about a second has passed. `error` tells a failure.
+LockWait lock_exclusively(int fd, std::optional<std::chrono::milliseconds> timeout,
+                          const std::function<void()>& waiting, std::string& error);
 
 }  // namespace tessaro

@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <mutex>
+#include <algorithm>
 #include <string>
 
 #include "ErrorLine.h"
@@ -36,23 +35,41 @@ HANDLE open_mutex(std::string& reason)
 
 }  // namespace
 
-InventoryLock::InventoryLock()
+InventoryLockPlace machine_inventory_lock()
 {
+    return {mutex_name, false};
+}
+
+InventoryLock::InventoryLock(const InventoryLockPlace& place, std::optional<std::chrono::milliseconds> timeout,
+                             const std::function<void()>& waiting)
+{
+    using State = InventoryLockOutcome::State;
+    outcome_.place = place;
     std::string reason;
-    if (HANDLE mutex = open_mutex(reason)) {
-        // Abandoned: its last holder ended without releasing it; the modules are ours now.
-        const DWORD waited = WaitForSingleObject(mutex, INFINITE);
-        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-            handle_ = reinterpret_cast<std::intptr_t>(mutex);
-            place_ = mutex_name;
-            return;
-        }
-        reason = std::string(mutex_name) + ": waiting failed with error " + std::to_string(GetLastError());
-        CloseHandle(mutex);
+    HANDLE mutex = open_mutex(reason);
+    if (!mutex) {
+        outcome_.state = State::refused;
+        outcome_.problem = reason;
+        return;
     }
-    static std::once_flag told;
-    std::call_once(told,
-                   [&reason] { write_error_line("no inventory lock could be taken, going on without it: " + reason); });
+    const DWORD limit = timeout ? static_cast<DWORD>(timeout->count()) : INFINITE;
+    // A first wait of a second at most, then the word that this one waits, then the rest.
+    const DWORD first = std::min<DWORD>(limit, 1000);
+    DWORD waited = WaitForSingleObject(mutex, first);
+    if (waited == WAIT_TIMEOUT && limit > first) {
+        if (waiting) waiting();
+        waited = WaitForSingleObject(mutex, limit == INFINITE ? INFINITE : limit - first);
+    }
+    // Abandoned: its last holder ended without releasing it; the modules are ours now.
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+        handle_ = reinterpret_cast<std::intptr_t>(mutex);
+        return;
+    }
+    outcome_.state = waited == WAIT_TIMEOUT ? State::timed_out : State::refused;
+    outcome_.problem = std::string(mutex_name) + (waited == WAIT_TIMEOUT ? ": still held by another inventory"
+                                                                         : ": waiting failed with error " +
+                                                                               std::to_string(GetLastError()));
+    CloseHandle(mutex);
 }
 
 InventoryLock::~InventoryLock()
