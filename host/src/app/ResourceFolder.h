@@ -27,9 +27,9 @@ std::optional<std::filesystem::path> resolve_resource_folder(
     const std::optional<std::filesystem::path>& executable, const std::filesystem::path& build_folder,
     const std::vector<std::filesystem::path>& installed = installed_resource_folders());
 
-// resolve_resource_folder for this process, with the build folder compiled in when the build has
-// tests or benchmarks (a release recognises no build folder). The
-// entry calls it once, first thing, before anything can change the working folder.
+// resolve_resource_folder for this process, with the build folder compiled in when it is a
+// development build (a release recognises no build folder). The entry calls it once, first
+// thing, before anything can change the working folder.
 std::optional<std::filesystem::path> program_resource_folder();
 
 }  // namespace tessaro
