@@ -96,9 +96,10 @@ test('a release configure without a built page fails, naming the command that bu
     const { status, output } = cmakeRun(['--preset', 'release', '-B', join(work, 'build'), ...common,
       `-DTESSARO_PAGE_DIR=${noPage}`]);
     assert.notEqual(status, 0, output);
-    assert.match(output, /No built page: TESSARO_PAGE_DIR \(.*\) has no index\.html/, output);
-    assert.match(output, /`make ui`/, output);
-    assert.doesNotMatch(output, /fixture page/, output);
+    // CMake wraps its messages.
+    const said = output.replace(/\s+/g, ' ');
+    assert.match(said, /No built page: TESSARO_PAGE_DIR \(.*\) has no index\.html\. Build it with `make ui`/, output);
+    assert.doesNotMatch(said, /fixture page/, output);
     assert.ok(!existsSync(join(work, 'build', 'build.ninja')), 'no build was generated');
   } finally {
     rmSync(work, { recursive: true, force: true });
