@@ -77,14 +77,14 @@ describe('release', () => {
     assert.equal(program.indexOf(folder), -1, `the release program names ${folder}`);
   });
 
-  test('in its bare build folder it refuses, and says the resources folder is missing', () => {
+  test('in its bare build folder it refuses, and says how to install it', () => {
     assert.ok(existsSync(join(folder, 'resources', 'libokFrontPanel.so')), 'the build folder holds resources/');
     const { status, document, output } = listing(join(folder, 'fenwir-tessaro'));
     assert.equal(status, 1, output);
     assert.equal(resourcesFolder(document), null, output);
     assert.deepEqual(document.units, [], output);
     const advice = document.diagnostics.advice.map((line) => line.parts.map((part) => part.text).join(''));
-    assert.ok(advice.some((line) => /resources folder/.test(line)), output);
+    assert.ok(advice.some((line) => line.includes(`cmake --install ${folder}`)), output);
   });
 });
 

@@ -33,10 +33,12 @@ void CommandBridge::device_diagnostics(Resolver resolve) const
         spawn([no_folder, read_bus, resolve, result] {
             const auto bus = [&] { return read_bus ? read_bus() : std::nullopt; };
             if (result) {
-                resolve(Reply::success(diagnostics_json(result->report, result->resource_path, bus())));
+                resolve(Reply::success(diagnostics_json(
+                    diagnostics_report(result->report, result->resource_path, bus()), Audience::window)));
             } else if (no_folder) {
                 // No inventory will ever run: nothing attached is reachable, and there is no file.
-                resolve(Reply::success(diagnostics_json({}, std::nullopt, bus())));
+                resolve(Reply::success(diagnostics_json(
+                    diagnostics_report({}, std::nullopt, bus(), program_missing_resources()), Audience::window)));
             } else {
                 resolve(Reply::success(nullptr));  // none has ended yet
             }

@@ -72,12 +72,10 @@ std::string unit_table(const Records& records)
     return out;
 }
 
-std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics)
+std::vector<std::string> diagnostics_lines(const std::vector<AdviceLine>& advice)
 {
     std::vector<std::string> lines;
-    for (const auto& line : diagnostics.value("advice", nlohmann::json::array())) {
-        lines.push_back(advice_line_text(line));
-    }
+    for (const AdviceLine& line : advice) lines.push_back(advice_line_text(line));
     return lines;
 }
 
