@@ -145,11 +145,15 @@ test-windows: windows
 	  trap 'WINEPREFIX=$$prefix wineserver -k 2>/dev/null; rm -rf "$$prefix"' EXIT && \
 	  WINEPREFIX=$$prefix ctest --preset windows-test
 
-# Release build with the benchmarks, in its own folder; prints the figures with their targets.
+# The release build with the benchmarks, in its own folder. The program is measured as it ships:
+# installed into $(BENCH_DIR)/install, with no test hooks and no build folder's path in it.
+# Prints the figures with their targets.
 BENCH_DIR := build/bench
 bench: deps ui
-	cmake --preset dev -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_BENCH=ON -DNODE_EXECUTABLE="$$(command -v node)"
-	cmake --build $(BENCH_DIR) --target fenwir-tessaro page_serving_bench inventory_bench bare_window screen_watch band_watch open_stamp
+	cmake --preset release -B $(BENCH_DIR) -DTESSARO_BUILD_BENCH=ON
+	cmake --build $(BENCH_DIR)
+	rm -rf $(BENCH_DIR)/install
+	cmake --install $(BENCH_DIR) --prefix $(CURDIR)/$(BENCH_DIR)/install
 	python3 bench/run.py $(BENCH_DIR)
 
 # The long versions of the soak and load tests.

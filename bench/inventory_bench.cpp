@@ -21,7 +21,6 @@
 #include "navro/BasicDevice.h"
 #include "navro/NAVRO.h"
 #include "navro/inventory.h"
-#include "okFrontPanelSim.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -113,11 +112,6 @@ int main()
                                        {"sleep_s", median(sleeps)},
                                        {"over_sleep_ms_per_unit", (median(walls) - median(sleeps)) * 1000 / units}});
     }
-    if (okFrontPanelSim_LiveObjects() != 0) {
-        std::cerr << "inventory_bench: FrontPanel objects left alive\n";
-        return 1;
-    }
-
     // Poll cadence: 40 busy polls, then idle.
     std::vector<Clock::time_point> polls;
     navro::NAVRO unit(std::make_unique<PolledDevice>(40, polls));

@@ -13,7 +13,10 @@ each figure with its target.
   7. how soon the loading view names each module after its bring-up begins, in frames of the
      spinner drawn in the same run
 
-Usage: bench/run.py BUILD_DIR [--runs N]   (BUILD_DIR built with TESSARO_BUILD_BENCH=ON)
+The program runs as it ships: a release build installed into a tree of its own, by default
+BUILD_DIR/install (`make bench` lays it out there).
+
+Usage: bench/run.py BUILD_DIR [--program PATH] [--runs N]   (BUILD_DIR built with TESSARO_BUILD_BENCH=ON)
 """
 import argparse
 import json
@@ -288,14 +291,14 @@ def window_origin(title, timeout_s):
     raise RuntimeError(f"no window titled {title}")
 
 
-def progress_lines(build, scenario, stamps):
+def progress_lines(build, program, scenario, stamps):
     """For each module opened while the bands were watched: seconds from its opening to the first
     change of the line's band; and the spinner's repaint intervals over the inventory."""
     env = dict(os.environ, TESSARO_FRONTPANEL_SIM=str(scenario), TESSARO_OPEN_STAMPS=str(stamps),
                LD_PRELOAD=str(build / "bench" / "libopen_stamp.so"))
     stamps.write_text("")
     watch = ScreenWatch(build)
-    process = subprocess.Popen([str(build / "fenwir-tessaro")], env=env, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(program, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     bands = []
     try:
@@ -316,13 +319,12 @@ def progress_lines(build, scenario, stamps):
     return delays, [b - a for a, b in zip(repaints, repaints[1:])], len(opened) - len(watched)
 
 
-def window_figures(build, page_dir, runs):
+def window_figures(build, program, page_dir, runs):
     work = Path(tempfile.mkdtemp(prefix="tessaro-bench-"))
     try:
         fast, slow = work / "fast.json", work / "slow.json"
         fast.write_text(json.dumps(FAST_DEMO))
         slow.write_text(json.dumps(SLOW_DEMO))
-        program = [str(build / "fenwir-tessaro")]
         bare = str(build / "bench" / "bare_window")
         # The bare window answers device_list 1 s after it is asked, like the program's inventory.
         bare_fast = [bare, str(page_dir), json.dumps(FAST_DEMO_REPLY), str(round(WAIT_S * 1000))]
@@ -350,7 +352,7 @@ def window_figures(build, page_dir, runs):
         progress.write_text(json.dumps(PROGRESS_DEMO))
         delays, frames, missed = [], [], 0
         for _ in range(PROGRESS_RUNS):
-            run_delays, run_frames, run_missed = progress_lines(build, progress, work / "opened.txt")
+            run_delays, run_frames, run_missed = progress_lines(build, program, progress, work / "opened.txt")
             delays += run_delays
             frames += run_frames
             missed += run_missed
@@ -367,6 +369,24 @@ def window_figures(build, page_dir, runs):
         }
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+# ---------------------------------------------------------------- the program measured
+def installed_resources(program):
+    """The resources folder `program` itself reports, which must be that of an install tree: a
+    program measured in its build folder would not be the one that ships."""
+    if not program.is_file():
+        sys.exit(f"bench/run.py: no program at {program}; `make bench` installs it there")
+    with tempfile.TemporaryDirectory(prefix="tessaro-bench-") as work:
+        scenario = Path(work) / "fast.json"
+        scenario.write_text(json.dumps(FAST_DEMO))
+        listing = subprocess.run([str(program), "--list", "--json"], capture_output=True, text=True,
+                                 env=dict(os.environ, TESSARO_FRONTPANEL_SIM=str(scenario)), timeout=TIMEOUT_S)
+    folder = json.loads(listing.stdout)["diagnostics"]["fpga_file"]["folder"]
+    expected = program.parent.parent / "lib" / "fenwir-tessaro" / "resources"
+    if folder is None or Path(folder).resolve() != expected.resolve():
+        sys.exit(f"bench/run.py: {program} uses the resources folder {folder}, not its install tree's {expected}")
+    return folder
 
 
 # ---------------------------------------------------------------- report
@@ -387,26 +407,31 @@ def spread(values, scale=1.0, digits=0):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", type=Path)
+    parser.add_argument("--program", type=Path, help="the installed program (default: BUILD_DIR/install/bin/fenwir-tessaro)")
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--window-part", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--page-dir", type=Path, help=argparse.SUPPRESS)
     args = parser.parse_args()
     build = args.build.resolve()
+    program = (args.program or build / "install" / "bin" / "fenwir-tessaro").resolve()
 
     if args.window_part:  # under xvfb-run, started by the outer run below
-        print(json.dumps(window_figures(build, args.page_dir, args.runs)))
+        print(json.dumps(window_figures(build, [str(program)], args.page_dir, args.runs)))
         return
+
+    resources = installed_resources(program)
 
     print(f"machine: {platform.node()}, {os.cpu_count()} cores, {platform.platform()}")
     with open("/proc/cpuinfo") as cpuinfo:
         model = next((l.split(":", 1)[1].strip() for l in cpuinfo if l.startswith("model name")), "?")
-    print(f"cpu: {model}; load average before: {os.getloadavg()[0]:.2f}\n")
+    print(f"cpu: {model}; load average before: {os.getloadavg()[0]:.2f}")
+    print(f"program: {program} (installed; resources in {resources})\n")
 
     serving = page_serving(build)
     inventory = run_json([str(build / "bench" / "inventory_bench")])
     window = json.loads(subprocess.run(
         ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable, __file__, str(build), "--window-part",
-         "--runs", str(args.runs), "--page-dir", serving["page_dir"]],
+         "--program", str(program), "--runs", str(args.runs), "--page-dir", serving["page_dir"]],
         check=True, capture_output=True, text=True).stdout.splitlines()[-1])
 
     ours, bare = window["ours"], window["bare"]

@@ -51,9 +51,9 @@ MissingResources why_no_resource_folder(
 // why_no_resource_folder for this process.
 MissingResources program_missing_resources();
 
-// resolve_resource_folder for this process, with the build folder compiled in when the build has
-// tests or benchmarks (a release recognises no build folder). The
-// entry calls it once, first thing, before anything can change the working folder.
+// resolve_resource_folder for this process, with the build folder compiled in when it is a
+// development build (a release recognises no build folder). The entry calls it once, first
+// thing, before anything can change the working folder.
 std::optional<std::filesystem::path> program_resource_folder();
 
 // The folder given to the inventory: `resources` inside the resource folder, as UTF-8 text;
