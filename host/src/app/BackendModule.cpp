@@ -16,35 +16,33 @@ namespace {
 // The module sits beside the FrontPanel library the loader found through the program's run
 // path (not a library preloaded ahead of it). dlopen's own search would use the run path of its
 // caller, which a sanitizer's interceptor of dlopen takes the place of; it is left for a
-// FrontPanel linked from elsewhere. Empty when that folder lacks the module.
-std::optional<std::string> module_path()
+// FrontPanel linked from elsewhere, and for one whose link in the resources folder leads away
+// from it (an install's alternatives).
+std::optional<std::filesystem::path> module_beside_frontpanel()
 {
     if (const auto frontpanel = loaded_frontpanel_library()) {
         const std::filesystem::path folder = path_from_utf8(frontpanel->path).parent_path();
-        if (folder.is_absolute()) {
-            std::error_code error;
-            if (!std::filesystem::exists(folder / TESSARO_BACKEND_MODULE, error)) return std::nullopt;
-            return utf8_of_path(folder / TESSARO_BACKEND_MODULE);
+        std::error_code error;
+        if (folder.is_absolute() && std::filesystem::exists(folder / TESSARO_BACKEND_MODULE, error)) {
+            return folder / TESSARO_BACKEND_MODULE;
         }
     }
-    return TESSARO_BACKEND_MODULE;
+    return std::nullopt;
 }
 
 }  // namespace
 
-BackendLoad load_backend()
+BackendLoad load_backend(const std::optional<std::filesystem::path>& resources)
 {
     BackendLoad load;
-    const auto path = module_path();
-    if (!path) {
-        load.module_missing = true;
-        load.failure = std::string("the window backend ") + TESSARO_BACKEND_MODULE + " is not installed";
-        return load;
-    }
+    const auto beside = module_beside_frontpanel();
     // Kept loaded for the life of the process.
     std::string error;
-    LoadedLibrary module = load_library(*path, error);
+    LoadedLibrary module = load_library(beside ? utf8_of_path(*beside) : TESSARO_BACKEND_MODULE, error);
     if (module == nullptr) {
+        std::error_code ignored;
+        load.module_missing =
+            !beside && !(resources && std::filesystem::exists(*resources / TESSARO_BACKEND_MODULE, ignored));
         load.failure = "cannot load the window backend: " + error;
         return load;
     }
@@ -62,8 +60,7 @@ BackendLoad load_backend()
 std::string no_window_line()
 {
     const std::string name(config::executable_name);
-    return "this installation has no window: the package " + name + " adds it; '" + name +
-           " --list' lists the units";
+    return "this installation has no window: the package " + name + " adds it; '" + name + " --list' lists the units";
 }
 
 }  // namespace tessaro

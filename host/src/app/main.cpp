@@ -58,7 +58,8 @@ int main(int argc, char** argv)
 
     // GTK and WebKit are loaded now, while the inventory waits: loading them takes tens of
     // milliseconds, more on a busy machine, which the list would otherwise wait for as well.
-    const auto load = tessaro::load_backend();
+    const auto load =
+        tessaro::load_backend(resource_folder ? std::optional(*resource_folder / "resources") : std::nullopt);
     if (!load.backend) {
         tessaro::write_error_line(load.module_missing ? tessaro::no_window_line()
                                                       : "running the application failed: " + load.failure);
