@@ -114,6 +114,13 @@ describe('the Debian packages', () => {
     ].sort());
   });
 
+  test('the manual page is compressed without a file name or time stamp', () => {
+    const header = readFileSync(join(extracted[CLI], 'usr/share/man/man1/fenwir-tessaro.1.gz')).subarray(0, 10);
+    assert.deepEqual([...header.subarray(0, 2)], [0x1f, 0x8b]);
+    assert.equal(header[3] & 0x08, 0, 'no file name stored');
+    assert.deepEqual([...header.subarray(4, 8)], [0, 0, 0, 0], 'no time stamp stored');
+  });
+
   test('the window package holds the window module, desktop entry, metainfo and icons', () => {
     assert.deepEqual(packageFiles(debs[WINDOW]), [
       `-rw-r--r-- ${RESOURCES}/libfenwir-tessaro-window.so`,
