@@ -168,8 +168,7 @@ describe('the Debian packages', () => {
 
   test('lintian finds nothing in the source package', () => {
     const source = join(folder, 'source');
-    mkdirSync(source);
-    run('dpkg-source', ['--build', sourceDir], { cwd: source });
+    run(join(sourceDir, 'tools', 'build-source-package.sh'), [source], { cwd: sourceDir });
     const [dsc] = readdirSync(source).filter((name) => name.endsWith('.dsc'));
     assert.deepEqual(lintianFindings(join(source, dsc)), []);
   });
