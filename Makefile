@@ -3,6 +3,7 @@
 # make test  install what is missing, build, and run every test
 # make package  the Debian packages of the release build, in build/package/
 # make bench measured figures against references (bench/README.md); make soak: the long runs
+# make test-debian-roots  the packages built, installed, purged and upgraded in clean Debian roots
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
@@ -14,7 +15,7 @@ RUN_PACKAGES := bubblewrap xdg-dbus-proxy fonts-dejavu-core
 HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
 # What only the tests, the fuzzing and the benchmarks add:
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev webkit2gtk-driver chromium \
-  clang clang-format libclang-rt-14-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3 udev
+  clang clang-format libclang-rt-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3 udev
 # The package test builds the packages too (dpkg-buildpackage comes with the build dependencies),
 # and checks them with Debian's and freedesktop's validators.
 TEST_PACKAGES += lintian appstream
@@ -36,7 +37,7 @@ BUILD_DIR := build/$(PRESET)
 BUILD_TESTS := ON
 
 .PHONY: deps deps-run deps-debian deps-debian-run deps-build deps-node ui configure build test test-asan \
-  test-tsan run clean bench soak fuzz fuzz-build package windows test-windows
+  test-tsan run clean bench soak fuzz fuzz-build package windows test-windows test-debian-roots
 
 # Installs those of the Debian packages $(1) that are missing, and Node.js with npm.
 define install_missing
@@ -124,20 +125,25 @@ test-tsan:
 	$(MAKE) build PRESET=tsan
 	ctest --preset tsan -LE window
 
-# The Windows build (MinGW-w64) in build/windows/, and its tests under Wine in a fresh Wine prefix
-# of their own (Wine would otherwise make one under HOME), removed afterwards. The tests compare
-# the Windows program's --list --json with the Linux build's (build/dev), built here if need be.
+# The Windows release (MinGW-w64) in build/windows/, and the archive a lab unzips,
+# build/windows/fenwir-tessaro-<version>-windows-x64.zip. Its tests: the unit tests in a build of
+# their own, build/windows-test (Debug, with the simulator's counters), and the archive itself,
+# run under Wine in a fresh Wine prefix of their own (Wine would otherwise make one under HOME),
+# removed afterwards. The tests compare the Windows program's --list --json with the Linux build's
+# (build/dev), built here if need be.
 windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
 	cmake --preset windows
 	cmake --build --preset windows
 
 test-windows: windows
+	cmake --preset windows-test
+	cmake --build --preset windows-test
 	@[ -f build/dev/CMakeCache.txt ] || $(MAKE) configure PRESET=dev
 	cmake --build build/dev --target fenwir-tessaro
 	@prefix=$$(mktemp -d "$${TMPDIR:-/tmp}/tessaro-wine.XXXXXX") && \
 	  trap 'WINEPREFIX=$$prefix wineserver -k 2>/dev/null; rm -rf "$$prefix"' EXIT && \
-	  WINEPREFIX=$$prefix ctest --preset windows
+	  WINEPREFIX=$$prefix ctest --preset windows-test
 
 # Release build with the benchmarks, in its own folder; prints the figures with their targets.
 BENCH_DIR := build/bench
@@ -175,6 +181,19 @@ fuzz: fuzz-build
 # run`, it installs only what building needs (debian/control), and builds the page first.
 package: deps-build deps-node ui
 	tools/build-packages.sh build/package
+
+# The README's roads on each Debian release in DEBIAN_ROOTS, in clean roots made with mmdebstrap
+# (tools/test-debian-roots.sh, docs/testing.md): `make package` in one, the packages installed in a
+# minimal one, piuparts, and the upgrade from the packages of OLD_PACKAGE_REV: by default the last
+# commit before the Debian source package, whose one package CPack made. DEBIAN_ROOTS_SKIP leaves
+# steps out (build, run, install, piuparts, upgrade).
+DEBIAN_ROOTS ?= trixie
+DEBIAN_ROOTS_SKIP ?=
+OLD_PACKAGE_REV ?= $(shell rev=$$(git log -1 --format=%H --diff-filter=A -- debian/control 2>/dev/null) && \
+  [ -n "$$rev" ] && echo "$$rev^")
+test-debian-roots:
+	tools/test-debian-roots.sh $(if $(OLD_PACKAGE_REV),--old $(OLD_PACKAGE_REV)) \
+	  $(foreach step,$(DEBIAN_ROOTS_SKIP),--skip $(step)) $(DEBIAN_ROOTS)
 
 # Only the program and its page: a new build folder is configured without the tests, one that
 # has them (after `make test`) keeps them.

@@ -1,5 +1,6 @@
-// get_navro_info with units that take no time (no simulated FPGA load, an idle MCU), against
-// a bare sleep as long as its fixed 1 s wait: what is left is our own cost. Also the cadence
+// get_inventory_report, as the program calls it (its wait a sleep of settle_time), with units
+// that take no time (no simulated FPGA load, an idle MCU), against a bare sleep as long as that
+// wait: what is left is our own cost. Also the cadence
 // of the MCU idle poll. Prints one JSON object for bench/run.py.
 #include <unistd.h>
 
@@ -95,14 +96,16 @@ int main()
         std::vector<double> sleeps;
         for (int run = 0; run < runs; ++run) {
             auto start = Clock::now();
-            const auto records = navro::get_navro_info((folder / "resources").string());
+            const auto records = navro::get_inventory_report((folder / "resources").string(), [] {
+                                     std::this_thread::sleep_for(navro::settle_time);
+                                 }).records;
             walls.push_back(Seconds(Clock::now() - start).count());
             if (records.size() != static_cast<std::size_t>(units) || records.back().navro_type != "NAVRO Brisa") {
                 std::cerr << "inventory_bench: unexpected inventory\n";
                 return 1;
             }
             start = Clock::now();
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::this_thread::sleep_for(navro::settle_time);
             sleeps.push_back(Seconds(Clock::now() - start).count());
         }
         report["inventory"].push_back({{"units", units},

@@ -5,7 +5,8 @@ each figure with its target.
   1. launch to the painted list, and its part beyond the 1 s wait, against a bare GTK + WebKit
      window showing the same page
   2. anonymous memory and PSS of the process tree 3 s after the list shows, against the same
-  3. get_navro_info with units that take no time, against a bare 1 s sleep; MCU poll cadence
+  3. get_inventory_report, as the program calls it, with units that take no time, against a bare
+     1 s sleep; MCU poll cadence
   4. serving each embedded page file; embedded bytes against the raw page build
   5. CPU time of the process tree from start until the list shows, against the bare window
   6. CPU per second of the process tree while the loading view waits for a slow inventory
@@ -436,7 +437,7 @@ def main():
     print(f"   ratio {pss_ratio:.2f}x   target <= 0.70x: {verdict(pss_ratio <= 0.70)}")
     print(f"   processes: fenwir-tessaro {', '.join(ours['processes'])}; bare window {', '.join(bare['processes'])}")
 
-    print("3. get_navro_info with units that take no time, against a bare 1 s sleep (median of"
+    print("3. get_inventory_report with units that take no time, against a bare 1 s sleep (median of"
           f" {inventory['runs']})")
     worst = 0.0
     for row in inventory["inventory"]:

@@ -8,6 +8,12 @@ set(TESSARO_BUNDLE_IDENTIFIER io.fenwir.tessaro)
 # The executable's file name, also the start of each line it writes to standard error.
 set(TESSARO_EXECUTABLE_NAME fenwir-tessaro)
 set(TESSARO_WINDOW_LABEL main)
+# NAVRO's FPGA design, loaded into every unit; the file's name in the resources folder.
+set(TESSARO_FPGA_FILE_NAME dalo7310a75.bit)
+# FrontPanel's library, named as its vendor names it (libokFrontPanel.so, okFrontPanel.dll), and
+# the USB vendor id of FrontPanel's modules, the units' FPGA modules (four hex digits).
+set(TESSARO_FRONTPANEL_NAME okFrontPanel)
+set(TESSARO_USB_VENDOR 151f)
 set(TESSARO_WINDOW_WIDTH 1000)
 set(TESSARO_WINDOW_HEIGHT 800)
 # The development stand-in for NAVRO's FPGA file: its one line of text (the file ends it with a

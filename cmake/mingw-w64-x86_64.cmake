@@ -22,6 +22,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(mingw_static_runtime "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${mingw_static_runtime}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${mingw_static_runtime} -Wl,--exclude-libs,ALL")
+# A release carries no symbol table: a program half its size, and no names of the build machine's
+# files (the tests look for them in the archive).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Tests and test-time tools run under Wine (tools/wine-run.sh: a private prefix, no debug noise).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh)

@@ -1,53 +1,6 @@
-# The Windows build of the host: the terminal listing, fenwir-tessaro.exe, with no window backend
-# yet, and the platform folder's tests, run under Wine. The program, okFrontPanel.dll and
-# resources\ sit side by side in the build's bin folder, as they do installed (ResourceFolder).
-
-find_package(nlohmann_json 3 REQUIRED)
-find_package(Threads REQUIRED)
-
-# The rooms of host/CMakeLists.txt, each with what the command line needs of it: no backend, and
-# of the shell only UTF-8 and the reply type, so neither Brotli nor Asio.
-
-add_library(tessaro_host_platform STATIC
-  src/platform/ErrorLine.cpp
-  src/platform/windows/ExecutableName.cpp
-  src/platform/windows/InstallLayout.cpp
-  src/platform/windows/InventoryLock.cpp
-  src/platform/windows/LoadedLibrary.cpp
-  src/platform/windows/SystemFacts.cpp
-  src/platform/windows/TemporaryFolder.cpp
-  src/platform/windows/UsbBus.cpp
-  src/platform/windows/WideText.cpp)
-target_include_directories(tessaro_host_platform PUBLIC src/platform)
-target_link_libraries(tessaro_host_platform PUBLIC tessaro_host_facts PRIVATE psapi tessaro_warnings)
-
-add_library(tessaro_host_shell STATIC src/shell/PageReply.cpp src/shell/Utf8.cpp)
-target_include_directories(tessaro_host_shell PUBLIC src/shell)
-target_link_libraries(tessaro_host_shell PUBLIC tessaro_host_platform nlohmann_json::nlohmann_json PRIVATE tessaro_warnings)
-
-add_library(tessaro_host_app STATIC
-  src/app/Advice.cpp
-  src/app/CommandLine.cpp
-  src/app/DeviceList.cpp
-  src/app/Diagnostics.cpp
-  src/app/FrontPanelKind.cpp
-  src/app/FrontPanelLibrary.cpp
-  src/app/ResourceFolder.cpp
-  src/app/SimulatedBus.cpp
-  src/app/TerminalProgress.cpp
-  src/app/UnitBus.cpp
-  src/app/UnitListing.cpp)
-target_include_directories(tessaro_host_app PUBLIC src/app $<TARGET_PROPERTY:navro::navro,INTERFACE_INCLUDE_DIRECTORIES>
-                                            PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/generated/app")
-# No build-folder rule (TESSARO_BUILD_FOLDER): the build's bin folder is laid out as installed.
-target_link_libraries(tessaro_host_app PUBLIC tessaro_host_shell Threads::Threads PRIVATE tessaro_warnings)
-
-add_library(tessaro_host_inventory STATIC src/app/Inventory.cpp)
-target_link_libraries(tessaro_host_inventory PUBLIC tessaro_host_app navro::navro FrontPanel::FrontPanel
-                                             PRIVATE tessaro_warnings)
-
-add_executable(fenwir-tessaro src/app/NoWindowMain.cpp src/app/ListUnits.cpp src/app/RunCommandLine.cpp)
-target_link_libraries(fenwir-tessaro PRIVATE tessaro_host_inventory tessaro_warnings)
+# The Windows build's tests, run under Wine: the platform folder's, and the program's listing
+# against the Linux build's. The program, okFrontPanel.dll and resources\ sit side by side in the
+# build's bin folder, as they do installed (ResourceFolder); the rooms are host/CMakeLists.txt's.
 
 if(TESSARO_BUILD_TESTS)
   add_executable(windows_platform_test tests/WindowsPlatformTest.cpp)
@@ -70,21 +23,38 @@ if(TESSARO_BUILD_TESTS)
   target_link_libraries(windows_inventory_lock_test PRIVATE tessaro_host_platform GTest::gtest tessaro_warnings)
   gtest_discover_tests(windows_inventory_lock_test)
 
+  # Starts a program as Explorer does, with a console of its own, or in a console it shares.
+  add_executable(windows_console_start tests/WindowsConsoleStart.cpp)
+  target_link_options(windows_console_start PRIVATE -municode)
+  target_link_libraries(windows_console_start PRIVATE tessaro_warnings)
+
+  # What `make windows` made, tested as a lab gets it: the release program and its archive.
+  set(TESSARO_WINDOWS_RELEASE_DIR "${PROJECT_SOURCE_DIR}/build/windows" CACHE PATH
+      "The Windows release build (preset windows) whose program and archive the tests run")
+  set(release_program "${TESSARO_WINDOWS_RELEASE_DIR}/bin/fenwir-tessaro.exe")
+  set(archive "${TESSARO_WINDOWS_RELEASE_DIR}/${TESSARO_EXECUTABLE_NAME}-${TESSARO_VERSION}-windows-x64.zip")
+
   # The Windows program's --list --json against the Linux build's (build/dev) on the same scenario.
-  set(TESSARO_LINUX_PROGRAM "${PROJECT_SOURCE_DIR}/build/dev/fenwir-tessaro" CACHE FILEPATH
+  set(TESSARO_LINUX_PROGRAM "${PROJECT_SOURCE_DIR}/build/dev/${TESSARO_EXECUTABLE_NAME}" CACHE FILEPATH
       "The Linux build's program that the Windows listing is compared with")
   find_program(PYTHON3 python3 REQUIRED)
   set(compare "${PROJECT_SOURCE_DIR}/tests/windows/compare_listing.py")
   add_test(NAME windows_listing_matches_linux.demonstration
-           COMMAND ${PYTHON3} ${compare} $<TARGET_FILE:fenwir-tessaro> ${TESSARO_LINUX_PROGRAM})
+           COMMAND ${PYTHON3} ${compare} ${release_program} ${TESSARO_LINUX_PROGRAM})
   # One unit comes up, one module does not open, another is of another model.
   add_test(NAME windows_listing_matches_linux.failure
-           COMMAND ${PYTHON3} ${compare} $<TARGET_FILE:fenwir-tessaro> ${TESSARO_LINUX_PROGRAM}
+           COMMAND ${PYTHON3} ${compare} ${release_program} ${TESSARO_LINUX_PROGRAM}
                    [=[{"modules": [{"serial": "1740000JOK"}, {"serial": "2040000ABC", "opens": false}, {"serial": "1723000ABC", "model": 24}]}]=])
   add_test(NAME windows_texts_match_linux
-           COMMAND ${PYTHON3} "${PROJECT_SOURCE_DIR}/tests/windows/compare_texts.py" $<TARGET_FILE:fenwir-tessaro>
+           COMMAND ${PYTHON3} "${PROJECT_SOURCE_DIR}/tests/windows/compare_texts.py" ${release_program}
                    ${TESSARO_LINUX_PROGRAM})
-  # Run from a folder that the ANSI code page cannot spell.
-  add_test(NAME windows_listing_from_a_non_ascii_folder
-           COMMAND ${PYTHON3} "${PROJECT_SOURCE_DIR}/tests/windows/non_ascii_folder.py" $<TARGET_FILE_DIR:fenwir-tessaro>)
+  # The archive unpacked as a lab does: its contents, from a folder the ANSI code page cannot
+  # spell, with a FrontPanel DLL of another make dropped in, started from Explorer and from a
+  # console, and a module the driver denies.
+  set(archive_test "${PROJECT_SOURCE_DIR}/tests/windows/archive.py")
+  foreach(case contents non_ascii_folder dropped_in_frontpanel explorer_start denied_module)
+    add_test(NAME windows_archive.${case}
+             COMMAND ${PYTHON3} ${archive_test} ${case} ${archive} --source ${PROJECT_SOURCE_DIR}
+                     --frontpanel $<TARGET_FILE:minimal_frontpanel> --console-start $<TARGET_FILE:windows_console_start>)
+  endforeach()
 endif()

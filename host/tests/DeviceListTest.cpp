@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "DeviceList.h"
+#include "CommandBridge.h"
 #include "PageReply.h"
+#include "RecordsJson.h"
 
 namespace {
 
@@ -35,24 +39,27 @@ TEST(DeviceListReply, SerialsAreEscapedAsJsonStrings)
     EXPECT_EQ(nlohmann::json::parse(text)["ok"][0]["fpga_serial"], "a\"b\\c\x01");
 }
 
-// Answers every request at once with `result`.
+// An inventory schedule whose inventories end at once with `result`, on this thread.
 struct FakeInventory {
     std::vector<std::string> paths;
     std::vector<NAVROInfo> result;
-    void operator()(const std::string& path, const tessaro::InventorySchedule::Done& done)
-    {
-        paths.push_back(path);
-        // The reasons and the other boards come too; the reply leaves them out.
-        navro::InventoryReport report{result, {{"F", navro::Step::open, "m"}}, {{"O", 24}}};
-        done(std::make_shared<const tessaro::InventoryResult>(tessaro::InventoryResult{path, std::move(report)}));
-    }
+    tessaro::InventorySchedule schedule{
+        std::chrono::nanoseconds(0),
+        [this](const std::string& path, const std::function<void()>& settle, const navro::ProgressObserver&) {
+            settle();
+            paths.push_back(path);
+            // The reasons and the other boards come too; the reply leaves them out.
+            return navro::InventoryReport{result, {{"F", navro::Step::open, "m"}}, {{"O", 24}}};
+        },
+        [](std::function<void()> task) { task(); }};
 };
 
-// Settles device_list and gives its one reply.
+// Settles the bridge's device_list and gives its one reply.
 tessaro::Reply device_list(const std::optional<std::filesystem::path>& folder, FakeInventory& inventory)
 {
+    const tessaro::CommandBridge bridge(folder, inventory.schedule, [](std::function<void()> task) { task(); });
     std::vector<tessaro::Reply> replies;
-    tessaro::device_list(folder, std::ref(inventory), [&](tessaro::Reply r) { replies.push_back(std::move(r)); });
+    bridge.device_list([&](tessaro::Reply r) { replies.push_back(std::move(r)); });
     EXPECT_EQ(replies.size(), 1u);
     return replies.empty() ? tessaro::Reply::error("unsettled") : replies.front();
 }

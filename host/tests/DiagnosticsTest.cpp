@@ -16,12 +16,21 @@
 #include "Advice.h"
 #include "CommandBridge.h"
 #include "Diagnostics.h"
+#include "RecordsJson.h"
 
 namespace {
 
 using navro::Step;
 using tessaro::BusFacts;
 using tessaro::Reply;
+
+// The reply the window gets for `report`.
+nlohmann::json reply_of(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
+                        const std::optional<BusFacts>& bus)
+{
+    return tessaro::diagnostics_json(tessaro::diagnostics_report(report, resource_path, bus),
+                                     tessaro::Audience::window);
+}
 
 const navro::InventoryReport mixed = {
     {{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32}, {"Unknown", "1740000MCU", "", 0, 0, 0, 0}},
@@ -32,11 +41,13 @@ const navro::InventoryReport mixed = {
 TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
 {
     const BusFacts bus{"udev", {{"/dev/bus/usb/001/004", false, "1740000NOP"}, {"/dev/bus/usb/002/003", true, ""}}};
-    nlohmann::json reply = tessaro::diagnostics_json(mixed, std::nullopt, bus);
-    // The advice is worked out from the rest of the reply (AdviceTest.cpp).
-    const nlohmann::json advice = reply["advice"];
+    const tessaro::DiagnosticsReport report = tessaro::diagnostics_report(mixed, std::nullopt, bus);
+    nlohmann::json reply = tessaro::diagnostics_json(report, tessaro::Audience::window);
+    // The advice is worked out from the same report (AdviceTest.cpp), in the audience's words.
+    EXPECT_EQ(reply["advice"], tessaro::advice_json(tessaro::advice(report, tessaro::Audience::window)));
+    EXPECT_EQ(tessaro::diagnostics_json(report, tessaro::Audience::terminal)["advice"],
+              tessaro::advice_json(tessaro::advice(report, tessaro::Audience::terminal)));
     reply.erase("advice");
-    EXPECT_EQ(advice, tessaro::advice_json(reply));
     EXPECT_EQ(reply.dump(),
               R"({"bus":{"devices":[{"accessible":false,"devnode":"/dev/bus/usb/001/004","serial":"1740000NOP"},)"
               R"({"accessible":true,"devnode":"/dev/bus/usb/002/003","serial":""}],"source":"udev"},)"
@@ -46,10 +57,10 @@ TEST(Diagnostics, WritesMembersInByteOrderOfKeys)
               // This test program links no FrontPanel.
               R"("frontpanel":null,)"
               R"("other_modules":[{"fpga_serial":"1723000ABC","model":24}],"units":2})");
-    EXPECT_EQ(tessaro::diagnostics_json({}, std::nullopt, std::nullopt)["bus"], nullptr);
+    EXPECT_EQ(reply_of({}, std::nullopt, std::nullopt)["bus"], nullptr);
     // A failure without a code says so.
     const navro::InventoryReport busy = {{}, {{"1740000MCU", Step::mcu_wait, "MCU is not idle"}}, {}};
-    EXPECT_EQ(tessaro::diagnostics_json(busy, std::nullopt, std::nullopt)["failures"][0]["frontpanel_code"], nullptr);
+    EXPECT_EQ(reply_of(busy, std::nullopt, std::nullopt)["failures"][0]["frontpanel_code"], nullptr);
 }
 
 TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
@@ -88,7 +99,7 @@ TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
         {(folder / "empty" / "subfolder").string(), "missing", false},  // a folder by that name is no file
     };
     for (const auto& c : cases) {
-        const nlohmann::json file = tessaro::diagnostics_json({}, c.path, std::nullopt)["fpga_file"];
+        const nlohmann::json file = reply_of({}, c.path, std::nullopt)["fpga_file"];
         EXPECT_EQ(file["state"], c.state) << c.path;
         EXPECT_EQ(file["stand_in"], c.stand_in) << c.path;
         EXPECT_EQ(file["folder"], c.path);
@@ -100,7 +111,7 @@ TEST(Diagnostics, NamesEveryStepAndTellsWhetherTheFpgaFileCanBeLoaded)
         report.failures.push_back({"S", step, "m"});
     }
     std::vector<std::string> steps;
-    const nlohmann::json written = tessaro::diagnostics_json(report, std::nullopt, std::nullopt);
+    const nlohmann::json written = reply_of(report, std::nullopt, std::nullopt);
     for (const auto& failure : written["failures"]) {
         steps.push_back(failure["step"]);
     }
@@ -184,7 +195,7 @@ TEST(Diagnostics, AnswersFromTheLatestInventoryWithoutRunningOne)
     b.run_tasks();
     ASSERT_TRUE(list->has_value() && during->has_value());
     EXPECT_EQ((*list)->value, tessaro::navro_info_json(mixed.records));  // the records alone, as ever
-    const nlohmann::json expected = tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus);
+    const nlohmann::json expected = reply_of(mixed, "/opt/tessaro/resources", simulator_bus);
     EXPECT_EQ((*during)->value, expected);
 
     const auto after = b.send("device_diagnostics");
@@ -222,7 +233,7 @@ TEST(Diagnostics, WaitsForTheStartUpInventory)
     EXPECT_FALSE(waiting->has_value());
     b.run_tasks();
     ASSERT_TRUE(waiting->has_value());
-    EXPECT_EQ((*waiting)->value, tessaro::diagnostics_json(mixed, "/opt/tessaro/resources", simulator_bus));
+    EXPECT_EQ((*waiting)->value, reply_of(mixed, "/opt/tessaro/resources", simulator_bus));
     EXPECT_EQ(b.inventories, 1);
 }
 
@@ -234,7 +245,11 @@ TEST(Diagnostics, WithoutAResourceFolderTheReportHasNoUnitsAndNoFile)
     b.run_tasks();
     EXPECT_EQ((*list)->value, nlohmann::json::array());
     ASSERT_TRUE(report->has_value());
-    EXPECT_EQ((*report)->value, tessaro::diagnostics_json({}, std::nullopt, simulator_bus));
+    // Why there is none is this test program's own case (ResourceFolderTest.cpp).
+    EXPECT_EQ((*report)->value,
+              tessaro::diagnostics_json(
+                  tessaro::diagnostics_report({}, std::nullopt, simulator_bus, tessaro::program_missing_resources()),
+                  tessaro::Audience::window));
     EXPECT_EQ((*report)->value["fpga_file"]["folder"], nullptr);
     EXPECT_EQ(b.inventories, 0);
 }

@@ -124,3 +124,31 @@ TEST_F(ResourceFolderTest, NoResourceFolderForAMissingExecutable)
 }
 
 }  // namespace
+
+namespace {
+
+// Why no resource folder was found, told from where the program sits.
+TEST_F(ResourceFolderTest, SaysWhyThereIsNoResourceFolder)
+{
+    using Cause = tessaro::MissingResources::Cause;
+    const auto why = [&](const std::optional<std::string>& started_as) {
+        return tessaro::why_no_resource_folder(started_as, root_, {"../Resources", "../lib/fenwir-tessaro"});
+    };
+    // A release build in its own build folder, which it does not trust.
+    executable("build/release/fenwir-tessaro");
+    std::ofstream(root_ / "build/release/CMakeCache.txt") << "# cache\n";
+    EXPECT_EQ(why("build/release/fenwir-tessaro"),
+              (tessaro::MissingResources{Cause::build_folder, root_ / "build/release"}));
+    // Started through a link, to the same program: its real path.
+    fs::create_symlink(root_ / "build/release", root_ / "linked");
+    EXPECT_EQ(why((root_ / "linked/fenwir-tessaro").string()),
+              (tessaro::MissingResources{Cause::through_link, root_ / "build/release/fenwir-tessaro"}));
+    // An install tree without its lib folder: the one it looks for.
+    executable("usr/bin/fenwir-tessaro");
+    EXPECT_EQ(why((root_ / "usr/bin/fenwir-tessaro").string()),
+              (tessaro::MissingResources{Cause::not_installed, root_ / "usr/lib/fenwir-tessaro"}));
+    EXPECT_EQ(why(std::nullopt).cause, Cause::unknown_start);
+    EXPECT_EQ(why("gone/fenwir-tessaro").cause, Cause::unknown_start);
+}
+
+}  // namespace

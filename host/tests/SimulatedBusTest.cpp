@@ -11,6 +11,7 @@
 #include "CommandBridge.h"
 #include "Inventory.h"
 #include "SimFixtures.h"
+#include "SimulatedBus.h"
 #include "TaskPool.h"
 #include "UnitBus.h"
 #include "navro/inventory.h"
@@ -24,9 +25,16 @@ TEST(SimulatedBus, TheScenarioSaysWhichDevicesAreThereAndWhichOpen)
     // Each device carries its module's serial, as a USB device's serial number names the module.
     const tessaro::BusFacts expected{"simulator", {{"", false, "DENIED"}, {"", true, "OTHER"}, {"", true, "OK1"}}};
     EXPECT_EQ(tessaro::simulated_bus_facts(), expected);
-    EXPECT_EQ(tessaro::current_bus_facts(), expected);  // the machine's own bus is not asked
+    // The machine's own bus is not asked; who may open its devices is still the machine's.
+    const auto devices = [] {
+        auto facts = tessaro::current_bus_facts();
+        EXPECT_TRUE(facts && facts->access);
+        if (facts) facts->access.reset();
+        return facts;
+    };
+    EXPECT_EQ(devices(), expected);
     scenario.rewrite(R"({"modules": []})");
-    EXPECT_EQ(tessaro::current_bus_facts(), (tessaro::BusFacts{"simulator", {}}));
+    EXPECT_EQ(devices(), (tessaro::BusFacts{"simulator", {}}));
 }
 
 TEST(SimulatedBus, DiagnosticsOfTheInventoryThatDeviceListRan)

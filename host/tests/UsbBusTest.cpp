@@ -120,8 +120,13 @@ TEST_F(UsbBusTest, TellsWhichDevicesThisUserMayOpen)
     add_device("2-1", "151F", 2, 3, 0666, "1740000CBL");  // a rule gave everyone access
     EXPECT_EQ(facts_as_nobody(), "udev: /dev/bus/usb/001/004 denied 1740000NOP /dev/bus/usb/002/003 rw 1740000CBL");
     // Root may open both.
-    EXPECT_EQ(describe(tessaro::read_usb_bus()),
-              "udev: /dev/bus/usb/001/004 rw 1740000NOP /dev/bus/usb/002/003 rw 1740000CBL");
+    const auto facts = tessaro::read_usb_bus();
+    EXPECT_EQ(describe(facts), "udev: /dev/bus/usb/001/004 rw 1740000NOP /dev/bus/usb/002/003 rw 1740000CBL");
+    // Whom each node is given to, which the advice tells a denied user.
+    ASSERT_EQ(facts->devices.size(), 2u);
+    EXPECT_EQ(facts->devices[0].mode, 0600u);
+    EXPECT_EQ(facts->devices[1].mode, 0666u);
+    EXPECT_EQ(facts->devices[0].group, "root");
 }
 
 }  // namespace

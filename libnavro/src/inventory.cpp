@@ -65,7 +65,7 @@ std::vector<NAVROInfo> bring_up(const std::string& fpga_path, const std::vector<
 
 std::vector<NAVROInfo> get_navro_info(const std::string& resource_path, const ProgressObserver& observer)
 {
-    return detail::get_navro_info(resource_path, std::chrono::seconds(1), observer);
+    return detail::get_navro_info(resource_path, settle_time, observer);
 }
 
 InventoryReport get_inventory_report(const std::string& resource_path, const std::function<void()>& settle,

@@ -2,7 +2,7 @@
 // JSON, the progress line, and the inventory lock between two runs. No display, no session bus.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, realpathSync, symlinkSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -94,7 +94,7 @@ describe('--list', () => {
     { what: 'none attached', modules: [], status: 0, lines: [/^No NAVRO detected\.$/m] },
     { what: 'a unit whose MCU stays busy', modules: [brisa, { serial: '2040000BSY', mcu_busy_ms: -1 }], status: 1,
       lines: [brisaLine, /^1 unit's controller did not become ready; power-cycle the unit\.$/m,
-        /^Module 2040000BSY: the unit's controller did not become ready within 3 s \(MCU is not idle\)\. Power-cycle the unit, then refresh\.$/m],
+        /^Module 2040000BSY: the unit's controller did not become ready within 3 s \(MCU is not idle\)\. Power-cycle the unit, then run the listing again\.$/m],
       failures: [['2040000BSY', 'mcu_wait']] },
     { what: 'a module of another board only', modules: [{ serial: '1723000ABC', model: 24 }], status: 0,
       lines: [/^No NAVRO detected\.$/m] },
@@ -133,17 +133,45 @@ describe('--list', () => {
     return join(top, 'bin', 'fenwir-tessaro');
   }
 
-  test('no resources folder: a message, status 1, the empty list', () => {
+  // Each says what is true of the program's place, in the window's words, and only under the table.
+  test('no resources folder: what is missing from the install, status 1, the empty list', () => {
     const program = installed('no-folder', { resourcesFolder: false });
     const table = run(['--list'], { program });
     assert.equal(table.status, 1);
-    assert.match(table.stderr, /^fenwir-tessaro: no resources folder found/);
-    assert.match(table.stdout, /^The program did not find its resources folder .* Start it by its own path/m);
+    assert.equal(table.stderr, '');
+    assert.equal(table.stdout, 'No NAVRO detected.\n\nThe program\'s resources folder, '
+      + `${join(scenarios.path, 'no-folder', 'lib', 'fenwir-tessaro')}, is missing (the FrontPanel library and the FPGA `
+      + 'file dalo7310a75.bit belong in it), so it cannot look for units. Reinstall the program.\n');
     const json = run(['--list', '--json'], { program });
     assert.equal(json.status, 1);
     const document = JSON.parse(json.stdout);
     assert.deepEqual(document.units, []);
     assert.deepEqual(document.diagnostics.fpga_file, { folder: null, name: 'dalo7310a75.bit', stand_in: false, state: 'missing' });
+    assert.deepEqual(document.diagnostics.advice.map((line) => line.parts.map((part) => part.text).join('')),
+      table.stdout.trimEnd().split('\n').slice(2));
+  });
+
+  test('started through a symbolic link: its real path', () => {
+    const link = join(scenarios.path, 'linked-program');
+    symlinkSync(binary, link);
+    const table = run(['--list'], { program: link });
+    assert.equal(table.status, 1);
+    assert.equal(table.stderr, '');
+    assert.match(table.stdout, new RegExp(`^The program was started through a symbolic link, .* Start it by its real path: ${realpathSync(binary)}$`, 'm'));
+  });
+
+  // A build folder of a build that trusts only where it is installed, as a release build in its own.
+  test('a build folder not laid out as installed: how to install it', () => {
+    const top = join(scenarios.path, 'other-build');
+    mkdirSync(join(top, 'resources'), { recursive: true });
+    copyFileSync(binary, join(top, 'fenwir-tessaro'));
+    copyFileSync(join(dirname(binary), 'resources', 'libokFrontPanel.so'), join(top, 'resources', 'libokFrontPanel.so'));
+    writeFileSync(join(top, 'CMakeCache.txt'), '# a build folder\n');
+    const table = run(['--list'], { program: join(top, 'fenwir-tessaro') });
+    assert.equal(table.status, 1);
+    assert.equal(table.stderr, '');
+    assert.match(table.stdout, new RegExp(`^The program in ${top} is a build that looks for its resources only where it is installed, .* `
+      + `sudo cmake --install ${top} --prefix /opt/fenwir-tessaro && /opt/fenwir-tessaro/bin/fenwir-tessaro$`, 'm'));
   });
 
   test('a missing FPGA file: every unit fails its load, status 1', () => {

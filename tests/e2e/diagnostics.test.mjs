@@ -5,7 +5,7 @@
 // another board; the section below the panel names each with its own advice, and goes once all
 // is well.
 import assert from 'node:assert/strict';
-import { readFileSync, symlinkSync } from 'node:fs';
+import { existsSync, readFileSync, realpathSync, symlinkSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { before, describe, test } from 'node:test';
@@ -15,6 +15,10 @@ import { binary, brisa, brisaRow, programSession } from './session.mjs';
 import { waitFor } from './webdriver.mjs';
 
 const RULE_FILE = join(dirname(fileURLToPath(import.meta.url)), '../../packaging/linux/60-fenwir-tessaro.rules');
+// Where udev reads the installed rule from.
+const RULE_PLACES = ['/etc/udev/rules.d', '/run/udev/rules.d', '/usr/lib/udev/rules.d', '/lib/udev/rules.d']
+  .map((folder) => join(folder, '60-fenwir-tessaro.rules'));
+const ruleInstalled = RULE_PLACES.some((place) => existsSync(place));
 
 // U+202E, right-to-left override: kept to the serial, it must not turn the words after it.
 const CABLE = '17\u202E40CBL';
@@ -50,10 +54,16 @@ describe('a failing unit says why in the window', () => {
     await waitFor(async () => (section = await session.execute(READ_SECTION)) !== null, 10000, 'the section');
     assert.equal(section.live, 'polite');
     assert.equal(section.lines.length, 5, JSON.stringify(section.lines));
-    // The packaged rule, under the package's own file name.
-    assert.equal(section.lines[0], 'No permission to open the USB device of the attached module; install the udev rule, '
-      + `then reconnect: echo '${readFileSync(RULE_FILE, 'utf8').split('\n').filter((line) => line && !line.startsWith('#')).join('\n')}' `
-      + '| sudo tee /etc/udev/rules.d/60-fenwir-tessaro.rules && sudo udevadm control --reload-rules && sudo udevadm trigger');
+    // This machine's udev rules decide the words: the packaged rule and how to apply it to
+    // FrontPanel's modules alone where it is not installed, never a copy of an installed one.
+    if (ruleInstalled) {
+      assert.doesNotMatch(section.lines[0], /sudo tee/);
+    } else {
+      assert.equal(section.lines[0], 'No permission to open the USB device of the attached module; install the udev rule: '
+        + `echo '${readFileSync(RULE_FILE, 'utf8').split('\n').filter((line) => line && !line.startsWith('#')).join('\n')}' `
+        + '| sudo tee /etc/udev/rules.d/60-fenwir-tessaro.rules && sudo udevadm control --reload-rules && '
+        + 'sudo udevadm trigger --subsystem-match=usb --attr-match=idVendor=151f');
+    }
     assert.deepEqual(section.lines.slice(1), [
       '1 module could not be opened; check the USB cable and power.',
       '1 module stopped answering: its wire-outs could not be read; check the USB cable and power.',
@@ -73,7 +83,8 @@ describe('a failing unit says why in the window', () => {
     assert.deepEqual(section.details, [
       "Module 1740000MCU: the unit's controller did not become ready within 3 s (MCU is not idle). Power-cycle the unit, then refresh.",
       'Module 1740000OUT: its wire-outs could not be read, FrontPanel code -8 (MCU is not idle). Check the USB cable and power, then refresh.',
-      'Module 1740000NOP: could not be opened (Device could not be opened. Is one connected?). Install the udev rule above, then reconnect the unit.',
+      ruleInstalled ? section.details[2] // the words of this machine's case (AdviceTest.cpp)
+        : 'Module 1740000NOP: could not be opened (Device could not be opened. Is one connected?). Install the udev rule above, then refresh.',
       `Module ${CABLE}: could not be opened (Device could not be opened. Is one connected?). Check the USB cable and power, close any other program using the unit, then refresh.`,
       'Module 1723000ABC is a different board (model 24). Nothing to do: it is not a NAVRO unit.',
     ]);
@@ -105,9 +116,8 @@ describe('started through a symbolic link', () => {
     assert.equal(panel.view, 'none');
     let section = null;
     await waitFor(async () => (section = await session.execute(READ_SECTION)) !== null, 10000, 'the section');
-    assert.deepEqual(section.lines, ['The program did not find its resources folder (the FrontPanel library and the '
-      + 'FPGA file dalo7310a75.bit), so it cannot look for units. Start it by its own path, not through a symbolic '
-      + 'link; if it still says this, reinstall the program.']);
+    assert.deepEqual(section.lines, ['The program was started through a symbolic link, so it trusts no folder beside '
+      + `it and cannot look for units. Start it by its real path: ${realpathSync(binary)}`]);
     await saveScreenshot(session, 'diagnostics-no-resources');
   });
 });

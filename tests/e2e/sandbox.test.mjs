@@ -158,7 +158,7 @@ describe('started as another user, with the first user\'s session in the environ
     try { execFileSync('userdel', ['--remove', user], { stdio: 'ignore' }); } catch { /* not there */ }
     execFileSync('useradd', ['--create-home', '--home-dir', home, '--user-group', user]);
     firstUsers = mkdtempSync(join(tmpdir(), 'tessaro-first-user-'));
-    for (const folder of ['runtime', 'runtime/at-spi', 'lib']) mkdirSync(join(firstUsers, folder));
+    for (const folder of ['runtime', 'runtime/at-spi', 'lib', 'gst']) mkdirSync(join(firstUsers, folder));
     writeFileSync(join(firstUsers, 'Xauthority'), readFileSync(process.env.XAUTHORITY));
     bus = spawn('dbus-daemon', ['--session', '--nofork', `--address=unix:path=${firstUsers}/runtime/bus`],
       { stdio: 'ignore' });
@@ -213,24 +213,33 @@ describe('started as another user, with the first user\'s session in the environ
     });
   }
 
-  // What the program needs itself cannot be left out: the page runs unconfined, and one line
-  // says which path and why.
-  test('a library folder it cannot reach: the list, and why the page is not confined',
-    { skip: !root && 'creating a user needs root' }, async () => {
-      const own = ownSession();
-      try {
-        const { program, web, stderr } = await start('runuser', ['-u', user, '--', binary],
-          { ...own, LD_LIBRARY_PATH: join(firstUsers, 'lib') });
+  // What the program needs itself, or what it cannot tell is unused, is not left out: the page
+  // runs unconfined, and one line says which path and why. WebKit binds the folder above
+  // GStreamer's registry and the folders of its debug output for the plug-in scanner.
+  const kept = [
+    ['a library folder', 'lib', 'LD_LIBRARY_PATH', (f) => join(f, 'lib')],
+    ['GStreamer\'s registry folder', 'gst', 'GST_REGISTRY', (f) => join(f, 'gst', 'registry.bin')],
+    ['the folder of GStreamer\'s debug file', 'gst', 'GST_DEBUG_FILE', (f) => join(f, 'gst', 'debug.log')],
+  ];
+  for (const [name, folder, variable, value] of kept) {
+    test(`${name} it cannot reach: the list, and why the page is not confined`,
+      { skip: !root && 'creating a user needs root' }, async () => {
+        const own = ownSession();
         try {
-          assert.equal(confined(program, web), false);
-          assert.deepEqual(ownLines(stderr()), [
-            `fenwir-tessaro: the page runs without its sandbox: cannot bind ${firstUsers}/lib (LD_LIBRARY_PATH): Permission denied`,
-          ]);
+          const { program, web, stderr } = await start('runuser', ['-u', user, '--', binary],
+            { ...own, [variable]: value(firstUsers) });
+          try {
+            assert.equal(confined(program, web), false);
+            assert.deepEqual(ownLines(stderr()), [
+              `fenwir-tessaro: the page runs without its sandbox: cannot bind ${firstUsers}/${folder} (${variable}): Permission denied`,
+            ]);
+          } finally {
+            await stop(program);
+          }
         } finally {
-          await stop(program);
+          rmSync(own.XDG_RUNTIME_DIR, { recursive: true, force: true });
         }
-      } finally {
-        rmSync(own.XDG_RUNTIME_DIR, { recursive: true, force: true });
-      }
-    });
+      });
+  }
 });
+

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs `--list --json` of the Windows program under Wine and of the Linux program on the same
 simulated scenario, and fails unless both give the same units, the same diagnostics (paths
-aside: each names its own folders) and the same exit status.
+aside: each names its own folders; the advice's words fit each system, so only its lines' kinds
+are compared) and the same exit status.
 
 compare_listing.py WINDOWS_EXE LINUX_PROGRAM [SCENARIO_JSON]
 Without a scenario both list the simulator's demonstration set.
@@ -33,6 +34,7 @@ def listing(command, scenario):
 def without_paths(diagnostics):
     diagnostics = json.loads(json.dumps(diagnostics))
     diagnostics["fpga_file"].pop("folder", None)
+    diagnostics["advice"] = [line["kind"] for line in diagnostics.get("advice", [])]
     if diagnostics.get("frontpanel"):
         diagnostics["frontpanel"].pop("path", None)
     return diagnostics

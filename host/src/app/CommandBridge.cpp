@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "Diagnostics.h"
+#include "RecordsJson.h"
+#include "ResourceFolder.h"
 
 namespace tessaro {
 
@@ -17,12 +19,19 @@ CommandBridge::CommandBridge(std::optional<std::filesystem::path> resource_folde
 
 void CommandBridge::device_list(Resolver resolve) const
 {
-    tessaro::device_list(
-        resource_folder_,
-        [schedule = schedule_](const std::string& path, InventorySchedule::Done done) {
-            schedule->request(path, std::move(done));
-        },
-        std::move(resolve));
+    if (!resource_folder_) {
+        resolve(Reply::success(nlohmann::json::array()));
+        return;
+    }
+    const std::optional<std::string> path = inventory_path(*resource_folder_);
+    if (!path) {
+        resolve(Reply::error("the resource folder's path is not valid UTF-8"));
+        return;
+    }
+    // The records alone: the rest of the report is for device_diagnostics.
+    schedule_->request(*path, [resolve = std::move(resolve)](std::shared_ptr<const InventoryResult> result) {
+        resolve(Reply::success(navro_info_json(result->report.records)));
+    });
 }
 
 void CommandBridge::device_diagnostics(Resolver resolve) const
@@ -33,10 +42,12 @@ void CommandBridge::device_diagnostics(Resolver resolve) const
         spawn([no_folder, read_bus, resolve, result] {
             const auto bus = [&] { return read_bus ? read_bus() : std::nullopt; };
             if (result) {
-                resolve(Reply::success(diagnostics_json(result->report, result->resource_path, bus())));
+                resolve(Reply::success(diagnostics_json(
+                    diagnostics_report(result->report, result->resource_path, bus()), Audience::window)));
             } else if (no_folder) {
                 // No inventory will ever run: nothing attached is reachable, and there is no file.
-                resolve(Reply::success(diagnostics_json({}, std::nullopt, bus())));
+                resolve(Reply::success(diagnostics_json(
+                    diagnostics_report({}, std::nullopt, bus(), program_missing_resources()), Audience::window)));
             } else {
                 resolve(Reply::success(nullptr));  // none has ended yet
             }

@@ -7,16 +7,16 @@
 #include <string_view>
 
 #include "BusFacts.h"
-#include "DeviceList.h"
 #include "InventorySchedule.h"
 #include "PageCalls.h"
 
 namespace tessaro {
 
-// The host's commands on the units. Neither blocks: device_list asks the inventory schedule,
-// which brings the units up on a worker, and device_diagnostics answers from the latest
-// inventory's report (waiting, without blocking and without starting one, for the inventory a
-// device_list sent before it gets). Both ignore their arguments, whatever they are.
+// The host's commands on the units, two handlers of the same shape. Neither blocks: device_list
+// asks the inventory schedule, which brings the units up on a worker, and replies with the
+// records (none without a resource folder: [] at once); device_diagnostics answers from the
+// latest inventory's report (waiting, without blocking and without starting one, for the
+// inventory a device_list sent before it gets). Both ignore their arguments, whatever they are.
 class CommandBridge {
 public:
     using Spawn = std::function<void(std::function<void()>)>;

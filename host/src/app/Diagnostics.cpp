@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "Advice.h"
-#include "FrontPanelLibrary.h"
 #include "SharedFacts.h"
 #include "Utf8.h"
 #include "navro/inventory.h"
@@ -14,14 +13,17 @@
 namespace tessaro {
 namespace {
 
-// Whether the FPGA file is there to load; a folder of that name counts as missing.
-const char* fpga_file_state(const std::optional<std::string>& resource_path)
+FpgaFileState fpga_file_state(const std::optional<std::string>& resource_path)
 {
-    if (!resource_path) return "missing";
+    if (!resource_path) return FpgaFileState::missing;
     std::error_code error;
-    const auto file = path_from_utf8(*resource_path) / navro::fpga_file_name;
-    if (!std::filesystem::is_regular_file(file, error)) return "missing";
-    return std::filesystem::file_size(file, error) == 0 ? "empty" : "present";
+    const auto folder = path_from_utf8(*resource_path);
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+        return FpgaFileState::resources_not_a_folder;
+    }
+    const auto file = folder / navro::fpga_file_name;
+    if (!std::filesystem::is_regular_file(file, error)) return FpgaFileState::missing;
+    return std::filesystem::file_size(file, error) == 0 ? FpgaFileState::empty : FpgaFileState::present;
 }
 
 // Whether the FPGA file is the stand-in that development builds carry in place of NAVRO's, by its
@@ -40,10 +42,39 @@ bool fpga_file_is_stand_in(const std::optional<std::string>& resource_path)
     return text == stand_in;
 }
 
+// The reply's names of the states; a "resources" that is no folder holds no file either.
+const char* state_name(FpgaFileState state)
+{
+    switch (state) {
+        case FpgaFileState::present:
+            return "present";
+        case FpgaFileState::empty:
+            return "empty";
+        case FpgaFileState::missing:
+        case FpgaFileState::resources_not_a_folder:
+            break;
+    }
+    return "missing";
+}
+
 }  // namespace
 
-nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
-                                const std::optional<BusFacts>& bus)
+DiagnosticsReport diagnostics_report(const navro::InventoryReport& inventory,
+                                     const std::optional<std::string>& resource_path, std::optional<BusFacts> bus,
+                                     std::optional<MissingResources> missing_resources)
+{
+    DiagnosticsReport report;
+    report.failures = inventory.failures;
+    report.others = inventory.others;
+    report.units = inventory.records.size();
+    report.bus = std::move(bus);
+    report.fpga_file = {resource_path, fpga_file_state(resource_path), fpga_file_is_stand_in(resource_path)};
+    report.frontpanel = loaded_frontpanel_library();
+    if (!resource_path) report.missing_resources = std::move(missing_resources);
+    return report;
+}
+
+nlohmann::json diagnostics_json(const DiagnosticsReport& report, Audience audience)
 {
     nlohmann::json failures = nlohmann::json::array();
     for (const navro::Failure& failure : report.failures) {
@@ -58,28 +89,28 @@ nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std:
         others.push_back({{"fpga_serial", other.fpga_serial}, {"model", other.model}});
     }
     nlohmann::json bus_json = nullptr;
-    if (bus) {
+    if (report.bus) {
         nlohmann::json devices = nlohmann::json::array();
-        for (const UsbDevice& device : bus->devices) {
+        for (const UsbDevice& device : report.bus->devices) {
             devices.push_back(
                 {{"accessible", device.accessible}, {"devnode", device.devnode}, {"serial", device.serial}});
         }
-        bus_json = {{"devices", devices}, {"source", bus->source}};
+        bus_json = {{"devices", devices}, {"source", report.bus->source}};
     }
-    nlohmann::json reply = {
+    const FpgaFileFacts& file = report.fpga_file;
+    return {
+        {"advice", advice_json(advice(report, audience))},
         {"bus", bus_json},
         {"failures", failures},
         {"fpga_file",
-         {{"folder", resource_path ? nlohmann::json(*resource_path) : nullptr},
+         {{"folder", file.folder ? nlohmann::json(*file.folder) : nullptr},
           {"name", navro::fpga_file_name},
-          {"stand_in", fpga_file_is_stand_in(resource_path)},
-          {"state", fpga_file_state(resource_path)}}},
-        {"frontpanel", frontpanel_library_json(loaded_frontpanel_library())},
+          {"stand_in", file.stand_in},
+          {"state", state_name(file.state)}}},
+        {"frontpanel", frontpanel_library_json(report.frontpanel)},
         {"other_modules", others},
-        {"units", report.records.size()},
+        {"units", report.units},
     };
-    reply["advice"] = advice_json(reply);
-    return reply;
 }
 
 }  // namespace tessaro

@@ -1,18 +1,60 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "BusFacts.h"
+#include "FrontPanelLibrary.h"
+#include "ResourceFolder.h"
 #include "navro/report.h"
 
 namespace tessaro {
 
-// The device_diagnostics reply: why attached modules are not in the device_list reply. Members
-// in byte order of their keys, like the device_list reply:
-//   {"advice": what the user is told, worked out from the rest (advice_json),
+// Whether the FPGA file is there to load.
+enum class FpgaFileState {
+    present,
+    missing,  // a folder of that name counts as missing
+    empty,
+    resources_not_a_folder,  // "resources" is there, but not as a folder
+};
+
+struct FpgaFileFacts {
+    std::optional<std::string> folder;  // the folder it is read from; none without a resource folder
+    FpgaFileState state = FpgaFileState::missing;
+    bool stand_in = false;  // the development stand-in, not NAVRO's
+
+    bool operator==(const FpgaFileFacts&) const = default;
+};
+
+// Why attached modules are not in the device_list reply: one inventory's failures and the
+// facts around it.
+struct DiagnosticsReport {
+    std::vector<navro::Failure> failures;
+    std::vector<navro::OtherModule> others;
+    std::size_t units = 0;  // records, placeholders of failed modules included
+    std::optional<BusFacts> bus;
+    FpgaFileFacts fpga_file;
+    std::optional<FrontPanelLibrary> frontpanel;
+    // Why there is no resource folder, when there is none (and so no inventory).
+    std::optional<MissingResources> missing_resources;
+};
+
+// The report of `inventory`, with the FPGA file looked at in `resource_path` (the folder the
+// inventory read it from; none when the program has no resource folder, and so no inventory
+// ever runs) and the FrontPanel library this process loaded.
+DiagnosticsReport diagnostics_report(const navro::InventoryReport& inventory,
+                                     const std::optional<std::string>& resource_path, std::optional<BusFacts> bus,
+                                     std::optional<MissingResources> missing_resources = std::nullopt);
+
+// Who reads the advice: the window has a refresh button, the terminal runs the listing again.
+enum class Audience { window, terminal };
+
+// The device_diagnostics reply. Members in byte order of their keys, like the device_list reply:
+//   {"advice": what `audience` is told (advice_json),
 //    "bus": null | {"devices": [{"accessible", "devnode", "serial"}], "source"},
 //    "failures": [{"fpga_serial", "frontpanel_code": FrontPanel's result or null, "message", "step"}],
 //    "fpga_file": {"folder": text | null, "name", "stand_in": bool, "state": "present" | "missing" | "empty"},
@@ -20,9 +62,6 @@ namespace tessaro {
 //    "frontpanel": the FrontPanel library in use (frontpanel_library_json),
 //    "other_modules": [{"fpga_serial", "model"}],
 //    "units": number of records}
-// resource_path is the folder the inventory read the FPGA file from; none when the program has
-// no resource folder, and so no inventory ever runs.
-nlohmann::json diagnostics_json(const navro::InventoryReport& report, const std::optional<std::string>& resource_path,
-                                const std::optional<BusFacts>& bus);
+nlohmann::json diagnostics_json(const DiagnosticsReport& report, Audience audience);
 
 }  // namespace tessaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ struct FrontPanelLibrary {
 
 // The FrontPanel release this program is written and tested for.
 inline constexpr std::string_view frontpanel_written_for = "5.2.11";
+
+// Whether the library behind `handle` (a LoadedLibrary: from dlopen, an HMODULE) is the FrontPanel
+// simulator: only the simulator exports its test counters.
+bool is_simulator_library(void* handle);
+
+// Whether the FrontPanel library this process has loaded from `resources` (the folder that
+// holds it and the FPGA file) is the simulator, found from the loaded library itself rather
+// than from how the program was built, nor from whichever library answers FrontPanel's calls
+// first (one preloaded ahead of it does). Without the folder, the loaded library of
+// FrontPanel's own name counts.
+bool frontpanel_is_simulator(const std::optional<std::filesystem::path>& resources);
 
 // The FrontPanel library the program loaded, even when a library preloaded ahead of it answers
 // its calls first; none when no FrontPanel is loaded.

@@ -46,6 +46,31 @@ std::optional<fs::path> resolve_resource_folder(const std::optional<fs::path>& e
     return std::nullopt;
 }
 
+MissingResources why_no_resource_folder(const std::optional<std::string>& started_as, const fs::path& working_folder,
+                                        const std::vector<fs::path>& installed)
+{
+    using Cause = MissingResources::Cause;
+    if (!started_as) return {};
+    const fs::path path = path_from_utf8(*started_as);
+    if (!checked_executable_path(path, working_folder)) {
+        std::error_code error;
+        const fs::path real = fs::canonical(working_folder / path, error);
+        if (error) return {};
+        return {Cause::through_link, real};
+    }
+    const fs::path folder = (working_folder / path).parent_path().lexically_normal();
+    std::error_code error;
+    if (fs::exists(folder / "CMakeCache.txt", error)) return {Cause::build_folder, folder};
+    // The install tree's own place for them, which this platform names last.
+    return {Cause::not_installed, installed.empty() ? folder : (folder / installed.back()).lexically_normal()};
+}
+
+MissingResources program_missing_resources()
+{
+    std::error_code error;
+    return why_no_resource_folder(executable_name_at_start(), fs::current_path(error));
+}
+
 std::optional<fs::path> program_resource_folder()
 {
 #ifdef TESSARO_BUILD_FOLDER
@@ -53,6 +78,13 @@ std::optional<fs::path> program_resource_folder()
 #else
     return resolve_resource_folder(executable_path_at_start(), {});
 #endif
+}
+
+std::optional<std::string> inventory_path(const fs::path& resource_folder)
+{
+    std::string path = utf8_of_path(resource_folder / "resources");
+    if (path.empty() || !is_valid_utf8(path)) return std::nullopt;
+    return path;
 }
 
 }  // namespace tessaro

@@ -1,7 +1,8 @@
+#include "SimulatedBus.h"
+
 #include <vector>
 
 #include "LoadedLibrary.h"
-#include "UnitBus.h"
 
 namespace tessaro {
 

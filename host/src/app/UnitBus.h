@@ -10,7 +10,4 @@ namespace tessaro {
 // nothing when neither can be read.
 std::optional<BusFacts> current_bus_facts();
 
-// The simulated bus, found at run time in the loaded FrontPanel; nothing with the vendor's.
-std::optional<BusFacts> simulated_bus_facts();
-
 }  // namespace tessaro

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -10,7 +9,6 @@
 #include "BuiltinQueries.h"
 #include "CommandBridge.h"
 #include "ErrorLine.h"
-#include "FrontPanelKind.h"
 #include "FrontPanelLibrary.h"
 #include "Inventory.h"
 #include "InventorySchedule.h"
@@ -23,6 +21,7 @@
 #include "Shell.h"
 #include "TaskPool.h"
 #include "UnitBus.h"
+#include "navro/inventory.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ int main(int argc, char** argv)
 
     // The first inventory begins its wait now, so that the wait passes while GTK and WebKit load
     // and the window comes up; it enumerates only once this start proves the one instance.
-    tessaro::InventorySchedule schedule(std::chrono::seconds(1), tessaro::take_inventory, tessaro::spawn_task);
+    tessaro::InventorySchedule schedule(navro::settle_time, tessaro::take_inventory, tessaro::spawn_task);
     if (resource_folder) {
         if (const auto path = tessaro::inventory_path(*resource_folder)) schedule.start(*path, false);
     }

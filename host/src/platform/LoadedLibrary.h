@@ -35,8 +35,4 @@ LoadedLibrary load_library(const std::string& path, std::string& failure);
 // static destructor runs and no thread is waited for.
 [[noreturn]] void end_process_now(int status);
 
-// Makes what the program writes to a console arrive as UTF-8, whatever the console's code page;
-// nothing to do where consoles take UTF-8 already.
-void use_utf8_console_output();
-
 }  // namespace tessaro

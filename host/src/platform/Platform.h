@@ -12,6 +12,14 @@
 // defines these; CMake picks the folder.
 namespace tessaro {
 
+// The operating system a build is for, where what users are told differs by it.
+enum class Os { linux_os, windows };
+#ifdef _WIN32
+inline constexpr Os this_os = Os::windows;
+#else
+inline constexpr Os this_os = Os::linux_os;
+#endif
+
 // The name the process was started with, as the system recorded it: absolute, or relative
 // to the working folder at start. nullopt when it cannot be told.
 std::optional<std::string> executable_name_at_start();

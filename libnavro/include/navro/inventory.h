@@ -1,17 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "navro/FpgaFileName.h"
 #include "navro/NAVROInfo.h"
 #include "navro/report.h"
 
 namespace navro {
 
-// File name of the FPGA design loaded into every unit.
-inline constexpr const char* fpga_file_name = "dalo7310a75.bit";
+// How long an inventory waits before it enumerates, so that modules just attached have settled.
+inline constexpr std::chrono::seconds settle_time{1};
 
-// Waits 1 s, then brings up every attached model-43 module in turn and returns
+// Waits settle_time, then brings up every attached model-43 module in turn and returns
 // one record per module, in enumeration order. resource_path (UTF-8) names the
 // folder holding the FPGA file. Blocks for the whole run; a failing module
 // gives a placeholder record, never an exception. `observer`, when set, is told

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <string_view>
 
-// The paths follow WebKitGTK 2.50's bubblewrap launcher (BubblewrapLauncher.cpp and
-// XDGDBusProxy.cpp): it resolves the user's folders as GLib does, binds most paths only if they
-// exist (`--ro-bind-try`), and binds the folder of each D-Bus socket it proxies unconditionally.
+// The paths follow WebKitGTK's bubblewrap launcher (BubblewrapLauncher.cpp and XDGDBusProxy.cpp),
+// read from 2.50 and checked against the arguments 2.54 passes to bubblewrap: it resolves the
+// user's folders as GLib does, binds most paths only if they exist (`--ro-bind-try`), and binds
+// the folder of each D-Bus socket it proxies unconditionally. Device nodes and system folders
+// that every user reaches (/dev/dri, /run/systemd/journal) are left out: they cannot fail.
 
 namespace tessaro::gtk {
 
@@ -89,10 +91,11 @@ std::optional<std::string> bus_socket(const std::string& address)
     return address.substr(start, address.find(',', start) - start);
 }
 
+// The folder above `path`; nothing for a bare name, which WebKit binds nothing for.
 std::string parent_folder(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string::npos) return {};
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -167,9 +170,11 @@ std::vector<SandboxBind> sandbox_binds(bool wayland)
     } else {
         add(binds, runtime.below("pulse"));
     }
+    add(binds, {"/run/pulse", "the system's sound server"});
     if (const auto client = variable("PULSE_CLIENTCONFIG")) add(binds, {*client, "PULSE_CLIENTCONFIG"});
     for (const auto& bind :
          {config.below("pulse"), home.below(".pulse"), home.below(".asoundrc"), home.below(".sndio"),
+          SandboxBind{"/tmp/sndio", "sndio"}, SandboxBind{"/tmp/sndio-" + std::to_string(::getuid()), "sndio"},
           // Fonts.
           config.below("fontconfig"), home.below(".fontconfig"), cache.below("fontconfig"), home.below(".fonts.conf"),
           config.below(".fonts.conf.d"), data.below("fonts"), home.below(".fonts")}) {
@@ -178,6 +183,7 @@ std::vector<SandboxBind> sandbox_binds(bool wayland)
     for (const auto& shared : split(variable("XDG_DATA_DIRS").value_or("/usr/local/share/:/usr/share/"))) {
         add(binds, {shared + "/fonts", "XDG_DATA_DIRS"});
     }
+    add(binds, {"/var/cache/fontconfig", "Debian's font cache"});
 
     if (const auto plugins = variable("GST_PLUGIN_PATH_1_0")) {
         add_list(binds, "GST_PLUGIN_PATH_1_0", *plugins);
@@ -188,11 +194,21 @@ std::vector<SandboxBind> sandbox_binds(bool wayland)
         add_list(binds, "GST_PLUGIN_SYSTEM_PATH_1_0", *system);
     } else if (const auto older = variable("GST_PLUGIN_SYSTEM_PATH")) {
         add_list(binds, "GST_PLUGIN_SYSTEM_PATH", *older);
-    } else {
-        add(binds, data.below("gstreamer-1.0"));
     }
-    add(binds, cache.below("gstreamer-1.0"));
-    if (const auto scanner = variable("GST_PLUGIN_SCANNER")) add(binds, {*scanner, "GST_PLUGIN_SCANNER"});
+    // The plug-in scanner writes the registry, so its folder is bound: by default the folder
+    // above the cache's gstreamer-1.0, that is the cache folder itself.
+    if (const auto registry = variable("GST_REGISTRY")) {
+        add(binds, {parent_folder(*registry), "GST_REGISTRY"});
+    } else {
+        add(binds, {cache.path, cache.origin});
+    }
+    if (const auto presets = variable("GST_PRESET_PATH")) add_list(binds, "GST_PRESET_PATH", *presets);
+    for (const char* name : {"GST_DEBUG_FILE", "GST_DEBUG_DUMP_DOT_DIR"}) {
+        if (const auto path = variable(name)) add(binds, {parent_folder(*path), name});
+    }
+    for (const char* helper : {"GST_PLUGIN_SCANNER", "GST_INSTALL_PLUGINS_HELPER", "GST_PTP_HELPER"}) {
+        if (const auto path = variable(helper)) add(binds, {*path, helper});
+    }
 
     // GTK's settings and themes.
     for (const auto& bind :

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "ErrorLine.h"
 #include "LockFile.h"
 
 namespace tessaro {
@@ -25,12 +26,8 @@ InventoryLock::InventoryLock()
         reasons += (reasons.empty() ? "" : "; ") + error;
     }
     static std::once_flag told;
-    std::call_once(told, [&reasons] {
-        // One write, as every error line of the program's: lines of other threads stay whole.
-        const std::string line =
-            "fenwir-tessaro: no inventory lock could be taken, going on without it: " + reasons + "\n";
-        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
-    });
+    std::call_once(
+        told, [&reasons] { write_error_line("no inventory lock could be taken, going on without it: " + reasons); });
 }
 
 InventoryLock::~InventoryLock()

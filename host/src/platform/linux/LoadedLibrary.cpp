@@ -64,6 +64,4 @@ void end_process_now(int status)
     ::_exit(status);
 }
 
-void use_utf8_console_output() {}
-
 }  // namespace tessaro

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <string>
 
+#include "SharedFacts.h"
+
 namespace tessaro {
 
 // The lock file every user's processes share, in the order tried: /run/lock exists for every
 // user, session or not, world-writable and sticky; /tmp where it is missing.
-inline constexpr const char* lock_file_name = "fenwir-tessaro-inventory.lock";
+inline const std::string lock_file_name = std::string(config::inventory_lock_name) + ".lock";
 inline constexpr const char* lock_folders[] = {"/run/lock", "/tmp"};
 
 // Opens `file` read-only for flock, creating it readable by every user when it is missing.

@@ -1,12 +1,17 @@
 #include "BusFacts.h"
 
+#include <grp.h>
 #include <gudev/gudev.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "SharedFacts.h"
+#include "UsbPermissions.h"
 
 namespace tessaro {
 namespace {
@@ -18,6 +23,19 @@ bool of_module_vendor(GUdevDevice* device)
     char expected[8];
     std::snprintf(expected, sizeof expected, "%04x", config::frontpanel_usb_vendor);
     return g_ascii_strcasecmp(vendor, expected) == 0;
+}
+
+// Whom the node at `device.devnode` is given to: the udev rule's work, or its absence.
+void read_node(UsbDevice& device)
+{
+    struct stat node {};
+    if (device.devnode.empty() || ::stat(device.devnode.c_str(), &node) != 0) return;
+    device.mode = node.st_mode & 07777;
+    const group* owner = ::getgrgid(node.st_gid);
+    device.group = owner != nullptr ? owner->gr_name : std::to_string(node.st_gid);
+    char acl[1024];
+    const ssize_t size = ::getxattr(device.devnode.c_str(), "system.posix_acl_access", acl, sizeof acl);
+    device.acl_grants_user = size > 0 && acl_grants({acl, static_cast<std::size_t>(size)}, ::geteuid());
 }
 
 }  // namespace
@@ -39,7 +57,9 @@ std::optional<BusFacts> read_usb_bus()
             // The USB serial number the module reports, in sysfs for every user to read.
             const char* serial = g_udev_device_get_sysfs_attr(device, "serial");
             if (serial == nullptr) serial = g_udev_device_get_property(device, "ID_SERIAL_SHORT");
-            facts.devices.push_back({node != nullptr ? node : "", accessible, serial != nullptr ? serial : ""});
+            UsbDevice found{node != nullptr ? node : "", accessible, serial != nullptr ? serial : ""};
+            read_node(found);
+            facts.devices.push_back(std::move(found));
         }
     }
     g_list_free_full(devices, g_object_unref);

@@ -4,14 +4,17 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
+#include "ErrorLine.h"
+#include "SharedFacts.h"
 #include "WideText.h"
 
 namespace tessaro {
 namespace {
 
 // In the Global namespace: one object for every session on the machine, services included.
-constexpr const char* mutex_name = "Global\\fenwir-tessaro-inventory";
+const std::string mutex_name = "Global\\" + std::string(config::inventory_lock_name);
 
 // The mutex, created if need be so that every user may take it, or the one another user made.
 HANDLE open_mutex(std::string& reason)
@@ -48,12 +51,8 @@ InventoryLock::InventoryLock()
         CloseHandle(mutex);
     }
     static std::once_flag told;
-    std::call_once(told, [&reason] {
-        const std::string line =
-            "fenwir-tessaro: no inventory lock could be taken, going on without it: " + reason + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-    });
+    std::call_once(told,
+                   [&reason] { write_error_line("no inventory lock could be taken, going on without it: " + reason); });
 }
 
 InventoryLock::~InventoryLock()

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "Console.h"
 #include "WideText.h"
 
 namespace tessaro {
@@ -106,18 +107,13 @@ void end_process_now(int status)
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
+    // The shell the program was started from gets its console back as it was.
+    restore_console();
     // Not ExitProcess: that would run each DLL's detach, FrontPanel's static destructors among
     // them, under a worker that may still be inside it.
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     // TerminateProcess does not return for the process itself.
     for (;;) Sleep(INFINITE);
-}
-
-void use_utf8_console_output()
-{
-    // What goes to a file or a pipe is written as UTF-8 already; the console shows bytes in its
-    // own code page unless told otherwise.
-    SetConsoleOutputCP(CP_UTF8);
 }
 
 }  // namespace tessaro

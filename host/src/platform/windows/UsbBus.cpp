@@ -9,4 +9,10 @@ std::optional<BusFacts> read_usb_bus()
     return std::nullopt;
 }
 
+// The vendor's driver decides who opens a module, not a rule of ours.
+std::optional<UsbPermissions> read_usb_permissions(std::string_view)
+{
+    return std::nullopt;
+}
+
 }  // namespace tessaro

@@ -7,7 +7,7 @@
 #include "CommandLine.h"
 #include "ErrorLine.h"
 #include "FrontPanelLibrary.h"
-#include "ListUnits.h"
+#include "ListOption.h"
 
 namespace tessaro {
 

@@ -52,24 +52,6 @@ CommandLine parse_command_line(std::span<const char* const> arguments)
     return line;
 }
 
-std::string usage_text()
-{
-    const std::string name(program_name);
-    return "Usage: " + name + " [--list [--json]]\n" +
-           "Lists the attached NAVRO units: in a window, or with --list in the terminal.\n"
-           "\n"
-           "  --list       list the units on standard output and end, without a window\n"
-           "  --json       with --list: one JSON document instead of the table\n"
-           "  -h, --help   show this help and end\n"
-           "  --version    show the version and the FrontPanel library in use, and end\n"
-           "\n"
-           "Exit status: 0 when every attached module was identified (none attached included);\n"
-           "1 when a module could not be brought up or there is no resources folder;\n"
-           "2 for a wrong option or argument; 101 when the window cannot start.\n"
-           "See " +
-           name + "(1).\n";
-}
-
 std::string version_text(const std::optional<FrontPanelLibrary>& library)
 {
     std::string text = std::string(program_name) + " " + std::string(config::version) + "\n";

@@ -1,4 +1,4 @@
-#include "UnitListing.h"
+#include "ListingOutput.h"
 
 #include "Advice.h"
 
@@ -7,15 +7,19 @@
 #include <cstddef>
 
 #include "CommandLine.h"
-#include "DeviceList.h"
+#include "RecordsJson.h"
+#include "UnitTableWords.h"
 
 namespace tessaro {
 namespace {
 
+namespace words = unit_table_words;
+
 // The window's columns: each headstage line's title over its "Available / Supported".
-constexpr std::array<std::array<std::string_view, 4>, 2> headings = {{
-    {"", "", "Dalo - Headstage", "Mirel (Stim-Rec) - Headstage"},
-    {"Type", "NAVRO Serial", "Available / Supported", "Available / Supported"},
+const std::string available_supported = std::string(words::available) + " / " + std::string(words::supported);
+const std::array<std::array<std::string_view, 4>, 2> headings = {{
+    {"", "", words::dalo_headstage, words::mirel_headstage},
+    {words::type, words::serial, available_supported, available_supported},
 }};
 
 // A count of 0 is shown empty, as in the window.
@@ -56,7 +60,7 @@ std::string unit_table(const Records& records)
         rows.push_back({record.navro_type, record.navro_serial, counts(record.rhd, record.max_rhd),
                         counts(record.rhs, record.max_rhs)});
     }
-    if (rows.empty()) return "No NAVRO detected.\n";
+    if (rows.empty()) return std::string(words::no_unit) + ".\n";
     std::vector<std::array<std::string, 4>> lines;
     for (const auto& heading : headings) {
         lines.push_back(
@@ -72,12 +76,10 @@ std::string unit_table(const Records& records)
     return out;
 }
 
-std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics)
+std::vector<std::string> diagnostics_lines(const std::vector<AdviceLine>& advice)
 {
     std::vector<std::string> lines;
-    for (const auto& line : diagnostics.value("advice", nlohmann::json::array())) {
-        lines.push_back(advice_line_text(line));
-    }
+    for (const AdviceLine& line : advice) lines.push_back(advice_line_text(line));
     return lines;
 }
 

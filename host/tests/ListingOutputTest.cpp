@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Diagnostics.h"
-#include "UnitListing.h"
+#include "ListingOutput.h"
 
 namespace {
 
@@ -30,28 +30,16 @@ TEST(UnitTable, NoUnitLeft)
     EXPECT_EQ(tessaro::unit_table({{"Unknown", "17400001XY", "", 0, 0, 0, 0}}), "No NAVRO detected.\n");
 }
 
-// The window's lines, as plain text: the report's own advice, worked out from its facts.
-TEST(DiagnosticsLines, TheAdviceOfTheReportAsText)
+// The lines under the table: each line of advice as plain text, its serial and command included.
+TEST(DiagnosticsLines, TheAdviceAsText)
 {
-    const navro::InventoryReport report = {
-        {{"Unknown", "1740000NOP", "", 0, 0, 0, 0}},
-        {{"1740000NOP", navro::Step::open, "Device could not be opened.  Is one connected?"}},
-        {{"1723000ABC", 24}}};
-    const nlohmann::json diagnostics = tessaro::diagnostics_json(report, std::nullopt, std::nullopt);
-    EXPECT_EQ(tessaro::diagnostics_lines(diagnostics),
-              (std::vector<std::string>{
-                  "The program did not find its resources folder (the FrontPanel library and the FPGA file "
-                  "dalo7310a75.bit), so it cannot look for units. Start it by its own path, not through a symbolic "
-                  "link; if it still says this, reinstall the program."}));
-    const nlohmann::json with_folder = tessaro::diagnostics_json(report, "/nowhere", std::nullopt);
-    EXPECT_EQ(tessaro::diagnostics_lines(with_folder),
-              (std::vector<std::string>{
-                  "1 module could not be opened; check the USB cable and power.",
-                  "1 attached module is a different board (model 24), not a NAVRO unit.",
-                  "Module 1740000NOP: could not be opened (Device could not be opened.  Is one connected?). Check the "
-                  "USB cable and power, close any other program using the unit, then refresh.",
-                  "Module 1723000ABC is a different board (model 24). Nothing to do: it is not a NAVRO unit."}));
-    EXPECT_TRUE(tessaro::diagnostics_lines(nlohmann::json::object()).empty());
+    using Role = tessaro::AdvicePart::Role;
+    const std::vector<tessaro::AdviceLine> advice = {
+        {tessaro::AdviceLine::Kind::problem, {{Role::text, "Install it: "}, {Role::command, "sudo true"}}},
+        {tessaro::AdviceLine::Kind::detail, {{Role::text, "Module "}, {Role::serial, "A1"}, {Role::text, ": gone."}}}};
+    EXPECT_EQ(tessaro::diagnostics_lines(advice),
+              (std::vector<std::string>{"Install it: sudo true", "Module A1: gone."}));
+    EXPECT_TRUE(tessaro::diagnostics_lines({}).empty());
 }
 
 TEST(ListingStatus, ZeroOnlyWhenEveryModuleCameUpAndThereWasAFolder)

@@ -1,19 +1,20 @@
-#include "ListUnits.h"
+#include "ListOption.h"
 
-#include <chrono>
 #include <iostream>
 #include <thread>
 
+#include "Advice.h"
 #include "CommandLine.h"
-#include "DeviceList.h"
 #include "Diagnostics.h"
 #include "ErrorLine.h"
 #include "Inventory.h"
+#include "ListingOutput.h"
+#include "RecordsJson.h"
 #include "ResourceFolder.h"
 #include "TerminalProgress.h"
 #include "UnitBus.h"
-#include "UnitListing.h"
 #include "Utf8.h"
+#include "navro/inventory.h"
 
 namespace tessaro {
 
@@ -21,24 +22,22 @@ int list_units(const std::optional<std::filesystem::path>& folder, bool json)
 {
     const auto path = folder ? inventory_path(*folder) : std::nullopt;
     navro::InventoryReport report;
-    if (!folder) {
-        write_error_line(
-            "no resources folder found beside the program, so no units can be looked for; "
-            "start it by its own path, not through a symbolic link");
-    } else if (!path) {
+    // Without a resource folder, the advice under the table says why.
+    if (folder && !path) {
         write_error_line("the resources folder's path is not valid UTF-8: " + utf8_lossy(utf8_of_path(*folder)));
-    } else {
+    } else if (path) {
         TerminalProgress progress(stderr);
         report = take_inventory(
-            *path, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
+            *path, [] { std::this_thread::sleep_for(navro::settle_time); },
             [&progress](const navro::Progress& step) { progress.show(step); });
     }
-    const nlohmann::json diagnostics = diagnostics_json(report, path, current_bus_facts());
+    const DiagnosticsReport diagnostics = diagnostics_report(
+        report, path, current_bus_facts(), folder ? std::nullopt : std::optional(program_missing_resources()));
     if (json) {
-        std::cout << listing_json(report.records, diagnostics).dump(2) << "\n";
+        std::cout << listing_json(report.records, diagnostics_json(diagnostics, Audience::terminal)).dump(2) << "\n";
     } else {
         std::cout << unit_table(report.records);
-        const std::vector<std::string> lines = diagnostics_lines(diagnostics);
+        const std::vector<std::string> lines = diagnostics_lines(advice(diagnostics, Audience::terminal));
         if (!lines.empty()) std::cout << "\n";
         for (const std::string& line : lines) std::cout << line << "\n";
     }

@@ -5,7 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "InventorySchedule.h"
+#include "Advice.h"
+#include "RecordsJson.h"
 #include "navro/report.h"
 
 namespace tessaro {
@@ -15,9 +16,8 @@ namespace tessaro {
 // (the lines under the table tell of them). "No NAVRO detected." when no unit is left.
 std::string unit_table(const Records& records);
 
-// The lines told under the table: the text of each line of the diagnostics report's "advice",
-// the window's lines in the window's order.
-std::vector<std::string> diagnostics_lines(const nlohmann::json& diagnostics);
+// The lines told under the table: the text of each line of advice, in the window's order.
+std::vector<std::string> diagnostics_lines(const std::vector<AdviceLine>& advice);
 
 // --list --json's document: {"diagnostics": the device_diagnostics report, "units": the
 // device_list reply}.

@@ -15,8 +15,6 @@
 
 namespace tessaro {
 
-using Records = std::vector<navro::NAVROInfo>;
-
 // A module of an inventory begins to come up. Inventories count up from 1 in the order they
 // begin to enumerate, so that a listener can tell a late word of an older one from the newest.
 struct InventoryProgress {
