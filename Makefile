@@ -1,36 +1,32 @@
 # make run   install what building and running the program needs, build the program and its page, start it
 #            (simulated units unless real FrontPanel is linked)
 # make test  install what is missing, build, and run every test
-# make package  the Debian package of the release build, in build/release/package/
+# make package  the Debian packages of the release build, in build/package/
 # make bench measured figures against references (bench/README.md); make soak: the long runs
 # make test-debian-roots  the packages built, installed, purged and upgraded in clean Debian roots
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-# Debian packages; the one place they are named. What building and running the program needs:
-RUN_PACKAGES := cmake ninja-build g++ pkg-config libfmt-dev libbrotli-dev nlohmann-json3-dev libasio-dev \
-  libgtk-3-dev libwebkit2gtk-4.1-dev libgudev-1.0-dev fonts-dejavu-core
-# Run by WebKit for the page engine's sandbox.
-RUN_PACKAGES += bubblewrap xdg-dbus-proxy
-# Builds the manual page from its source.
-RUN_PACKAGES += scdoc
+# Debian packages. What building the program needs is the Build-Depends of debian/control, the one
+# list of them (installed with `apt-get build-dep ./`). What running it from the build tree adds:
+# WebKit runs the first two for the page engine's sandbox; the page's font.
+RUN_PACKAGES := bubblewrap xdg-dbus-proxy fonts-dejavu-core
 # With no display, tools/run-program.sh runs the program under Xvfb and takes a screenshot:
 HEADLESS_PACKAGES := xvfb xauth x11-utils imagemagick
-# What only the tests, the fuzzing, the benchmarks and the package add:
+# What only the tests, the fuzzing and the benchmarks add:
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev webkit2gtk-driver chromium \
-  clang clang-format libclang-rt-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3
+  clang clang-format libclang-rt-dev desktop-file-utils icnsutils umockdev libumockdev-dev python3 udev
 # Every --list --json the tests produce is checked against its schema.
 TEST_PACKAGES += python3-jsonschema
-# CPack's Debian package: dpkg-shlibdeps finds the dependencies, `file` picks the programs it reads.
-PACKAGE_PACKAGES := dpkg-dev file
-# The package test packs the package too, and checks it with Debian's and freedesktop's validators.
-TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian appstream
+# The package test builds the packages too (dpkg-buildpackage comes with the build dependencies),
+# and checks them with Debian's and freedesktop's validators.
+TEST_PACKAGES += lintian appstream
 # The accessibility bus that tests/e2e/atspi.test.mjs reads the window on.
 TEST_PACKAGES += at-spi2-core dbus gir1.2-atspi-2.0 python3-gi
 # The single-instance test: a session bus of its own, and who has the keyboard focus.
 TEST_PACKAGES += dbus-daemon xdotool
 # The Windows cross build (make windows, make test-windows): MinGW-w64 with POSIX threads, Wine to
-# run its tests, GoogleTest's sources; nlohmann-json and {fmt} are RUN_PACKAGES' headers. Python
+# run its tests, GoogleTest's sources; nlohmann-json and {fmt} are build dependencies' headers. Python
 # compares the Windows program's listing with the Linux build's.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build libfmt-dev nlohmann-json3-dev python3
 DEB_PACKAGES := $(RUN_PACKAGES) $(HEADLESS_PACKAGES) $(TEST_PACKAGES)
@@ -42,7 +38,7 @@ BUILD_DIR := build/$(PRESET)
 # Whether `make build` configures the tests in; `make run` decides for itself.
 BUILD_TESTS := ON
 
-.PHONY: deps deps-run deps-debian deps-debian-run deps-debian-package deps-node ui configure build test test-asan \
+.PHONY: deps deps-run deps-debian deps-debian-run deps-build deps-node ui configure build test test-asan \
   test-tsan run clean bench soak fuzz fuzz-build package windows test-windows test-debian-roots
 
 # Installs those of the Debian packages $(1) that are missing, and Node.js with npm.
@@ -60,14 +56,20 @@ endef
 deps: deps-debian deps-node
 deps-run: deps-debian-run deps-node
 
-deps-debian:
+# debian/control's build dependencies, when dpkg-checkbuilddeps (dpkg-dev) finds one missing or
+# is not there itself; apt-get build-dep adds build-essential.
+deps-build:
+	@if ! dpkg-checkbuilddeps 2>/dev/null; then \
+	  echo "Installing the build dependencies of debian/control"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get build-dep -y -qq --no-install-recommends ./; \
+	fi
+
+deps-debian: deps-build
 	$(call install_missing,$(DEB_PACKAGES))
 
-deps-debian-run:
+deps-debian-run: deps-build
 	$(call install_missing,$(RUN_DEB_PACKAGES))
-
-deps-debian-package:
-	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
 
 # The page's build tools (Vite) need Node.js ^20.19 or >=22.12; Debian 12's own nodejs is 18.
 NODE_IS_NEW_ENOUGH := const [a, b] = process.versions.node.split('.').map(Number); \
@@ -181,12 +183,10 @@ fuzz: fuzz-build
 	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_DIR)/$$f.log; \
 	done
 
-# The release program, its resources, desktop entry and icons, packed by CPack. Like `make run`,
-# it installs and builds only what the program needs, plus CPack's tools; no tests.
-package: deps-debian-package deps-node ui
-	cmake --preset release -DTESSARO_BUILD_TESTS=OFF
-	cmake --build --preset release
-	cpack --config build/release/CPackConfig.cmake -B build/release/package
+# The Debian packages (debian/) of the release build, unsigned, in build/package/. Like `make
+# run`, it installs only what building needs (debian/control), and builds the page first.
+package: deps-build deps-node ui
+	tools/build-packages.sh build/package
 
 # The README's roads on each Debian release in DEBIAN_ROOTS, in clean roots made with mmdebstrap
 # (tools/test-debian-roots.sh, docs/testing.md): `make package` in one, the packages installed in a

@@ -73,7 +73,8 @@ std::vector<std::string> texts(const std::vector<tessaro::AdviceLine>& advice, t
 }
 
 const std::string rule_command =
-    R"(echo 'SUBSYSTEM=="usb", ENV{DEVTYPE}=="usb_device", ATTR{idVendor}=="151f", TAG+="uaccess"' | )"
+    R"(echo 'SUBSYSTEM=="usb", ENV{DEVTYPE}=="usb_device", ATTR{idVendor}=="151f", TAG+="uaccess", GROUP="plugdev", )"
+    R"(MODE="0660"' | )"
     "sudo tee /etc/udev/rules.d/60-fenwir-tessaro.rules && sudo udevadm control --reload-rules && "
     "sudo udevadm trigger --subsystem-match=usb --attr-match=idVendor=151f";
 const std::string denied_line =

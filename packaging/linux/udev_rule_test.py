@@ -1,12 +1,17 @@
-"""The udev rule the package installs: well formed, and giving FrontPanel modules to the seat's user.
+"""The udev rule the package installs: well formed, and giving FrontPanel modules to the seat's user
+and to the group plugdev, and to nobody else.
 
 Debian 12's udevadm has no `verify`; where a newer one has, it checks the file too. The parse check
 here follows udev's rule syntax: comma-separated KEY[{attr}]OP"value" items, one rule per line.
+udev itself applies the rule (`udevadm test`) to USB devices that umockdev fakes.
 """
+import grp
+import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -57,20 +62,70 @@ def split_items(line, number):
 
 
 def grants_frontpanel_modules(rules):
+    """Whether a rule gives FrontPanel modules to the seat (uaccess) and to plugdev, writable by
+    no one else."""
     for items in rules:
         matches = {(key, attr): value for key, attr, op, value in items if op == "=="}
+        assigned = {key: value for key, _, op, value in items if op == "="}
         tags = [value for key, _, op, value in items if key == "TAG" and op == "+="]
         if (matches.get(("SUBSYSTEM", None)) == "usb" and matches.get(("ATTR", "idVendor")) == "151f"
-                and "uaccess" in tags):
+                and "uaccess" in tags and assigned.get("GROUP") == "plugdev"
+                and re.fullmatch(r"0?[0-7]{3}", assigned.get("MODE", "")) and int(assigned["MODE"], 8) & 0o002 == 0):
             return True
     return False
 
 
+# A USB device as umockdev fakes it: the vendor is filled in.
+DEVICE = """P: /devices/pci0000:00/0000:00:14.0/usb1/1-1
+N: bus/usb/001/002
+E: SUBSYSTEM=usb
+E: DEVTYPE=usb_device
+E: DEVNAME=/dev/bus/usb/001/002
+E: BUSNUM=001
+E: DEVNUM=002
+A: idVendor={vendor}
+A: idProduct=0020
+A: busnum=1
+A: devnum=2
+"""
+
+
+def udevadm_test(vendor):
+    """What udev does on adding a faked USB device of `vendor`, with the rule in /run/udev/rules.d
+    of a mount namespace of its own (a private /run): udevadm test's lines."""
+    with tempfile.TemporaryDirectory() as folder:
+        device = Path(folder, "device.umockdev")
+        device.write_text(DEVICE.format(vendor=vendor))
+        script = ('mount -t tmpfs tmpfs /run && mkdir -p /run/udev/rules.d && cp "$1" /run/udev/rules.d/ && '
+                  'exec umockdev-run -d "$2" -- udevadm test --action=add /sys/devices/pci0000:00/0000:00:14.0/usb1/1-1')
+        result = subprocess.run(["unshare", "--mount", "sh", "-c", script, "sh", str(RULE_FILE), str(device)],
+                                capture_output=True, text=True, timeout=120)
+        if result.returncode != 0:
+            raise AssertionError(result.stdout + result.stderr)
+        return (result.stdout + result.stderr).splitlines()
+
+
 class UdevRule(unittest.TestCase):
-    def test_the_installed_rule_gives_frontpanel_modules_to_the_seat(self):
+    def test_the_installed_rule_gives_frontpanel_modules_to_the_seat_and_plugdev(self):
         rules = parse(RULE_FILE.read_text())
         self.assertEqual(len(rules), 1)
         self.assertTrue(grants_frontpanel_modules(rules))
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("udevadm") and shutil.which("umockdev-run"),
+                         "needs root (a mount namespace), udevadm and umockdev")
+    def test_udev_gives_a_faked_frontpanel_module_to_plugdev_and_the_seat(self):
+        ours = f"{RULE_FILE.name}:"
+        for vendor, expected in (("151f", True), ("151e", False)):
+            with self.subTest(vendor=vendor):
+                lines = udevadm_test(vendor)
+                applied = [line.split(ours, 1)[1].split(None, 1)[1] for line in lines if ours in line]
+                tags = next((line for line in lines if line.startswith("TAGS=")), "TAGS=")
+                if expected:
+                    self.assertEqual(applied, [f"GROUP {grp.getgrnam('plugdev').gr_gid}", "MODE 0660"], lines)
+                    self.assertIn(":uaccess:", tags)
+                else:
+                    self.assertEqual(applied, [], lines)
+                    self.assertNotIn(":uaccess:", tags)
 
     def test_udevadm_verify_accepts_it_where_there_is_one(self):
         udevadm = shutil.which("udevadm")
@@ -95,6 +150,9 @@ class UdevRule(unittest.TestCase):
             'SUBSYSTEM=="usb", ATTR{idVendor}=="151f", TAG=="uaccess"',
             'SUBSYSTEM=="block", ATTR{idVendor}=="151f", TAG+="uaccess"',
             '# SUBSYSTEM=="usb", ATTR{idVendor}=="151f", TAG+="uaccess"',
+            # The group, but writable by everyone, or no group at all.
+            'SUBSYSTEM=="usb", ATTR{idVendor}=="151f", TAG+="uaccess", GROUP="plugdev", MODE="0666"',
+            'SUBSYSTEM=="usb", ATTR{idVendor}=="151f", TAG+="uaccess", MODE="0660"',
         ]
         for text in wrong:
             with self.subTest(text=text):

@@ -1,9 +1,9 @@
 """The built manual page: read by man without a warning, and in step with the program: every option
 its --help names and every key its --list --json prints is there.
 
-Usage: man_page_test.py PAGE.1.gz PROGRAM
+Usage: man_page_test.py PAGE.1 PROGRAM
+(The package compresses it; tests/e2e/package.test.mjs checks the compressed page.)
 """
-import gzip
 import json
 import os
 import re
@@ -39,13 +39,6 @@ def keys(value):
 
 
 class ManPage(unittest.TestCase):
-    def test_compressed_without_name_or_time(self):
-        with open(PAGE, "rb") as file:
-            header = file.read(10)
-        self.assertEqual(header[:2], b"\x1f\x8b")
-        self.assertEqual(header[3] & 0x08, 0, "no file name stored")
-        self.assertEqual(header[4:8], b"\0\0\0\0", "no time stamp stored")
-
     def test_read_by_man_without_warnings(self):
         result = rendered("80")
         self.assertEqual(result.stderr, "")

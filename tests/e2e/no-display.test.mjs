@@ -1,4 +1,4 @@
-// When the shell cannot start: one fatal message and exit status 101.
+// When the shell cannot start, or the installation has no window: one line and exit status 101.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
@@ -23,15 +23,20 @@ test('exits with 101 and a fatal message when there is no display', () => {
   assertFatal(spawnSync(binary, [], { env, encoding: 'utf8', timeout: 60000 }), /no display/);
 });
 
-test('exits with 101 and a fatal message when the window module is missing', () => {
-  // The program beside its FrontPanel library, without libfenwir-tessaro-window.so.
+test('without the window module, says in one line that the installation has no window, and exits with 101', () => {
+  // The program beside its FrontPanel library, without libfenwir-tessaro-window.so: what the
+  // package fenwir-tessaro-cli installs without fenwir-tessaro.
   const folder = mkdtempSync(join(tmpdir(), 'tessaro-no-window-'));
   try {
     mkdirSync(join(folder, 'resources'));
     copyFileSync(binary, join(folder, 'fenwir-tessaro'));
     copyFileSync(join(dirname(binary), 'resources', 'libokFrontPanel.so'), join(folder, 'resources', 'libokFrontPanel.so'));
     const run = spawnSync(join(folder, 'fenwir-tessaro'), [], { encoding: 'utf8', timeout: 60000 });
-    assertFatal(run, /cannot load the window backend: .*libfenwir-tessaro-window\.so/);
+    assert.deepEqual({ status: run.status, stdout: run.stdout, stderr: run.stderr }, {
+      status: 101, stdout: '',
+      stderr: "fenwir-tessaro: this installation has no window: the package fenwir-tessaro adds it; " +
+        "'fenwir-tessaro --list' lists the units\n",
+    });
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

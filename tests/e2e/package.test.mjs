@@ -1,12 +1,13 @@
-// The Debian package made from this build folder: its contents, its declared dependencies, what
-// Debian's and freedesktop's validators say of it, its maintainer scripts in a throwaway root, and
-// the installed program listing the simulated units from outside the build tree; and an install
-// tree running another FrontPanel library linked into its resources folder.
+// The Debian packages built from this source tree (debian/, as `make package` builds them): their
+// contents, their declared dependencies, what Debian's and freedesktop's validators say of them,
+// their maintainer scripts in a throwaway root, and the installed program listing the simulated
+// units from outside the build tree, first without its window; and an install tree of this build
+// folder running another FrontPanel library linked into its resources folder.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
-  existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, symlinkSync,
-  writeFileSync,
+  existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, statSync,
+  symlinkSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -17,17 +18,23 @@ import { Session, waitFor } from './webdriver.mjs';
 import { bundleIdentifier, productName, version } from './identity.mjs';
 
 const {
-  TESSARO_BUILD_DIR: buildDir, TESSARO_CPACK: cpack, TESSARO_CMAKE: cmake, TESSARO_PACKAGING_DIR: packagingDir,
+  TESSARO_BUILD_DIR: buildDir, TESSARO_SOURCE_DIR: sourceDir, TESSARO_CMAKE: cmake,
   TESSARO_DROP_IN_FRONTPANEL: dropIn,
 } = process.env;
-assert.ok(buildDir && cpack && cmake && packagingDir && dropIn,
-  'TESSARO_BUILD_DIR, TESSARO_CPACK, TESSARO_CMAKE, TESSARO_PACKAGING_DIR and TESSARO_DROP_IN_FRONTPANEL are set');
+assert.ok(buildDir && sourceDir && cmake && dropIn,
+  'TESSARO_BUILD_DIR, TESSARO_SOURCE_DIR, TESSARO_CMAKE and TESSARO_DROP_IN_FRONTPANEL are set');
+const packagingDir = join(sourceDir, 'packaging');
 
-const PACKAGE = 'fenwir-tessaro';
+// The terminal program, and the window that depends on it.
+const CLI = 'fenwir-tessaro-cli';
+const WINDOW = 'fenwir-tessaro';
 const isRoot = process.getuid() === 0;
 const RESOURCES = '/usr/lib/fenwir-tessaro/resources';
 const SIMULATOR = '/usr/lib/fenwir-tessaro/simulator/libokFrontPanel.so';
 const STAND_IN = '/usr/lib/fenwir-tessaro/stand-in/dalo7310a75.bit';
+const LOCK = '/run/lock/fenwir-tessaro-inventory.lock';
+// A user with no seat and no group beyond its own: a script's or an SSH login's.
+const PLAIN_USER = 'nobody';
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
 // The alternatives behind the two links, and what a lab registers in their place.
 const FRONTPANEL = { name: 'fenwir-tessaro-frontpanel', link: `${RESOURCES}/libokFrontPanel.so`, packaged: SIMULATOR,
@@ -41,10 +48,19 @@ function run(command, args, options = {}) {
   return result.stdout;
 }
 
-// The errors and warnings lintian reports on `deb`, a line each; none when it is clean.
-function lintianFindings(deb) {
-  const output = run('lintian', ['--tag-display-limit', '0', deb]);
+// The errors and warnings lintian reports on `files` (packages, or a source package's .dsc), a
+// line each; none when they are clean.
+function lintianFindings(...files) {
+  const output = run('lintian', ['--tag-display-limit', '0', ...files]);
   return output.split('\n').filter((line) => /^[EW]: /.test(line));
+}
+
+// The paths a package holds, each with its mode, links and folders left out.
+function packageFiles(deb) {
+  return run('dpkg-deb', ['--contents', deb]).trim().split('\n').map((line) => {
+    const fields = line.split(/\s+/);
+    return { mode: fields[0], path: fields[5].replace(/^\./, '') };
+  }).filter((entry) => !entry.mode.startsWith('d')).map((entry) => `${entry.mode} ${entry.path}`).sort();
 }
 
 // What an alternative's link leads to, and the choices registered for it, in `root`: read from
@@ -61,79 +77,111 @@ function alternative(root, { name }) {
   return { value: readlinkSync(join(root, 'etc/alternatives', name)), choices: choices.sort() };
 }
 
-describe('the Debian package', () => {
+describe('the Debian packages', () => {
   let folder;
-  let deb;
-  let extracted;
+  // Each package's file and its files extracted, by package name.
+  const debs = {};
+  const extracted = {};
+  let udevRule;
 
   before(() => {
     folder = mkdtempSync(join(tmpdir(), 'tessaro-package-'));
-    run(cpack, ['-G', 'DEB', '-B', folder], { cwd: buildDir });
-    const debs = readdirSync(folder).filter((name) => name.endsWith('.deb'));
-    assert.equal(debs.length, 1, debs.join(' '));
-    deb = join(folder, debs[0]);
-    extracted = join(folder, 'tree');
-    run('dpkg-deb', ['--extract', deb, extracted]);
+    run(join(sourceDir, 'tools', 'build-packages.sh'), [join(folder, 'debs')], { cwd: sourceDir, stdio: 'inherit' });
+    const arch = run('dpkg', ['--print-architecture']).trim();
+    for (const name of [CLI, WINDOW]) {
+      debs[name] = join(folder, 'debs', `${name}_${version}_${arch}.deb`);
+      extracted[name] = join(folder, name);
+      run('dpkg-deb', ['--extract', debs[name], extracted[name]]);
+    }
+    // Where this release's debhelper puts udev rules: /lib on Debian 12, /usr/lib after.
+    udevRule = ['/lib', '/usr/lib'].map((prefix) => `${prefix}/udev/rules.d/60-fenwir-tessaro.rules`)
+      .find((path) => existsSync(join(extracted[CLI], path)));
+    assert.ok(udevRule, 'the udev rule is in the terminal package');
   });
   after(() => rmSync(folder, { recursive: true, force: true }));
 
-  test('holds the program, its files under their own names, its documents, desktop files, icons and udev rule', () => {
-    const entries = run('dpkg-deb', ['--contents', deb]).trim().split('\n').map((line) => {
-      const fields = line.split(/\s+/);
-      return { mode: fields[0], path: fields[5].replace(/^\./, '') };
-    });
-    const files = entries.filter((entry) => !entry.mode.startsWith('d'));
-    // No link in the resources folder: the maintainer scripts make them, so dpkg owns none.
-    assert.deepEqual(files.map((entry) => `${entry.mode} ${entry.path}`).sort(), [
+  test('the terminal package holds the program, its files under their own names, its documents and udev rule', () => {
+    // No link in the resources folder: the alternatives make them, so dpkg owns none.
+    assert.deepEqual(packageFiles(debs[CLI]), [
       `-rw-r--r-- ${STAND_IN}`,
-      `-rw-r--r-- ${RESOURCES}/libfenwir-tessaro-window.so`,
       `-rw-r--r-- ${SIMULATOR}`,
-      '-rw-r--r-- /usr/lib/udev/rules.d/60-fenwir-tessaro.rules',
-      `-rw-r--r-- /usr/share/applications/${bundleIdentifier}.desktop`,
-      '-rw-r--r-- /usr/share/doc/fenwir-tessaro/changelog.gz',
-      '-rw-r--r-- /usr/share/doc/fenwir-tessaro/copyright',
-      ...ICON_SIZES.map((size) => `-rw-r--r-- /usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`),
-      `-rw-r--r-- /usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`,
-      `-rw-r--r-- /usr/share/metainfo/${bundleIdentifier}.metainfo.xml`,
+      `-rw-r--r-- ${udevRule}`,
+      `-rw-r--r-- /usr/lib/tmpfiles.d/${CLI}.conf`,
+      `-rw-r--r-- /usr/share/doc/${CLI}/changelog.gz`,
+      `-rw-r--r-- /usr/share/doc/${CLI}/copyright`,
       '-rw-r--r-- /usr/share/man/man1/fenwir-tessaro.1.gz',
       '-rwxr-xr-x /usr/bin/fenwir-tessaro',
     ].sort());
   });
 
-  test('declares the libraries the program links, and none for the FrontPanel library it carries', () => {
-    const field = (name) => run('dpkg-deb', ['--field', deb, name]).trim();
-    assert.equal(field('Package'), PACKAGE);
-    assert.equal(field('Version'), version);
-    assert.equal(field('Architecture'), run('dpkg', ['--print-architecture']).trim());
-    const depends = field('Depends').split(/,\s*/).map((entry) => entry.split(' ')[0]);
-    for (const name of ['libc6', 'libstdc++6', 'libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libbrotli1',
-      'bubblewrap', 'xdg-dbus-proxy']) {
-      assert.ok(depends.includes(name), `${name} in ${depends}`);
+  test('the manual page is compressed without a file name or time stamp', () => {
+    const header = readFileSync(join(extracted[CLI], 'usr/share/man/man1/fenwir-tessaro.1.gz')).subarray(0, 10);
+    assert.deepEqual([...header.subarray(0, 2)], [0x1f, 0x8b]);
+    assert.equal(header[3] & 0x08, 0, 'no file name stored');
+    assert.deepEqual([...header.subarray(4, 8)], [0, 0, 0, 0], 'no time stamp stored');
+  });
+
+  test('the window package holds the window module, desktop entry, metainfo and icons', () => {
+    assert.deepEqual(packageFiles(debs[WINDOW]), [
+      `-rw-r--r-- ${RESOURCES}/libfenwir-tessaro-window.so`,
+      `-rw-r--r-- /usr/share/applications/${bundleIdentifier}.desktop`,
+      `-rw-r--r-- /usr/share/doc/${WINDOW}/changelog.gz`,
+      `-rw-r--r-- /usr/share/doc/${WINDOW}/copyright`,
+      ...ICON_SIZES.map((size) => `-rw-r--r-- /usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`),
+      `-rw-r--r-- /usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`,
+      `-rw-r--r-- /usr/share/metainfo/${bundleIdentifier}.metainfo.xml`,
+    ].sort());
+  });
+
+  test('declare the libraries they link, nothing graphical for the terminal program, and none for FrontPanel', () => {
+    const field = (name, key) => run('dpkg-deb', ['--field', debs[name], key]).trim();
+    const depends = (name) => field(name, 'Depends').split(/,\s*/);
+    const names = (name) => depends(name).map((entry) => entry.split(' ')[0]);
+    for (const name of [CLI, WINDOW]) {
+      assert.equal(field(name, 'Package'), name);
+      assert.equal(field(name, 'Version'), version);
+      assert.equal(field(name, 'Architecture'), run('dpkg', ['--print-architecture']).trim());
+      assert.ok(!names(name).some((entry) => /frontpanel/i.test(entry)), names(name).join(' '));
     }
-    assert.ok(!depends.some((name) => /frontpanel/i.test(name)), depends.join(' '));
+    for (const library of ['libc6', 'libstdc++6', 'libbrotli1']) assert.ok(names(CLI).includes(library), library);
+    assert.ok(!names(CLI).some((entry) => /gtk|webkit|gdk|cairo|pango|gstreamer|x11|wayland|bubblewrap/i.test(entry)),
+      names(CLI).join(' '));
+    for (const library of ['libgtk-3-0', 'libwebkit2gtk-4.1-0', 'bubblewrap', 'xdg-dbus-proxy']) {
+      assert.ok(names(WINDOW).some((entry) => entry.startsWith(library)), `${library} in ${names(WINDOW)}`);
+    }
+    assert.ok(depends(WINDOW).includes(`${CLI} (= ${version})`), depends(WINDOW).join(', '));
   });
 
-  test('says in its description, whole, that it lists simulated units', () => {
-    const description = run('dpkg-deb', ['--field', deb, 'Description']);
+  test('say in their descriptions, whole, that they list simulated units', () => {
+    const description = run('dpkg-deb', ['--field', debs[CLI], 'Description']);
     assert.match(description.split('\n')[0], /\(simulated units\)$/);
-    // Every sentence whole: no part of it taken for a list separator.
-    assert.match(description.replace(/\s+/g, ' '),
-      /Simulated units: this build carries the FrontPanel simulator and lists simulated units only, never real ones, and its window says so\./);
+    for (const name of [CLI, WINDOW]) {
+      // Every sentence whole: no part of it taken for a list separator.
+      assert.match(run('dpkg-deb', ['--field', debs[name], 'Description']).replace(/\s+/g, ' '),
+        /Simulated units: this build carries the FrontPanel simulator and lists simulated units only, never real ones, and its window says so\./);
+    }
   });
 
-  test('lintian finds nothing in it', () => {
-    assert.deepEqual(lintianFindings(deb), []);
+  test('lintian finds nothing in them', () => {
+    assert.deepEqual(lintianFindings(debs[CLI], debs[WINDOW]), []);
+  });
+
+  test('lintian finds nothing in the source package', () => {
+    const source = join(folder, 'source');
+    run(join(sourceDir, 'tools', 'build-source-package.sh'), [source], { cwd: sourceDir });
+    const [dsc] = readdirSync(source).filter((name) => name.endsWith('.dsc'));
+    assert.deepEqual(lintianFindings(join(source, dsc)), []);
   });
 
   test('its desktop entry and metainfo are valid, name the application id and start the installed program', () => {
-    const entry = join(extracted, `usr/share/applications/${bundleIdentifier}.desktop`);
+    const entry = join(extracted[WINDOW], `usr/share/applications/${bundleIdentifier}.desktop`);
     run('desktop-file-validate', [entry]);
     const text = readFileSync(entry, 'utf8');
     assert.ok(text.split('\n').includes(`Name=${productName}`), text);
     assert.match(text, /^Exec=\/usr\/bin\/fenwir-tessaro$/m);
     assert.ok(text.split('\n').includes(`Icon=${bundleIdentifier}`), text);
 
-    const metainfo = join(extracted, `usr/share/metainfo/${bundleIdentifier}.metainfo.xml`);
+    const metainfo = join(extracted[WINDOW], `usr/share/metainfo/${bundleIdentifier}.metainfo.xml`);
     const validation = spawnSync('appstreamcli', ['validate', '--no-net', '--pedantic', '--explain', metainfo],
       { encoding: 'utf8' });
     assert.equal(validation.status, 0, validation.stdout + validation.stderr);
@@ -146,32 +194,32 @@ describe('the Debian package', () => {
     assert.match(xml, /<project_license>MIT<\/project_license>/);
     // The newest release is this version; the changelog's newest entry too.
     assert.equal(xml.match(/<release version="([^"]+)"/)[1], version);
-    const changelog = run('gzip', ['-dc', join(extracted, 'usr/share/doc/fenwir-tessaro/changelog.gz')]);
-    assert.equal(changelog.split('\n')[0], `${PACKAGE} (${version}) unstable; urgency=medium`);
+    const changelog = run('gzip', ['-dc', join(extracted[CLI], `usr/share/doc/${CLI}/changelog.gz`)]);
+    assert.equal(changelog.split('\n')[0], `${WINDOW} (${version}) unstable; urgency=medium`);
     // Each screenshot is one of ours.
     const shots = [...xml.matchAll(/<image>[^<]*\/([^/<]+)<\/image>/g)].map(([, name]) => name);
     assert.ok(shots.length > 0);
-    for (const name of shots) assert.ok(existsSync(join(packagingDir, '..', 'docs', 'screenshots', name)), name);
+    for (const name of shots) assert.ok(existsSync(join(sourceDir, 'docs', 'screenshots', name)), name);
 
     // The installed program finds FrontPanel through its run path, relative to itself.
-    const dynamic = run('readelf', ['--dynamic', join(extracted, 'usr/bin/fenwir-tessaro')]);
+    const dynamic = run('readelf', ['--dynamic', join(extracted[CLI], 'usr/bin/fenwir-tessaro')]);
     assert.match(dynamic, /\(RUNPATH\)\s+Library runpath: \[\$ORIGIN\/\.\.\/lib\/fenwir-tessaro\/resources\]/);
   });
 
   test('its icons are drawn at the size of the folder they are in', () => {
     for (const size of ICON_SIZES) {
-      const png = readFileSync(join(extracted, `usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`));
+      const png = readFileSync(join(extracted[WINDOW], `usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`));
       assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], `${size}x${size}`);
     }
-    const svg = readFileSync(join(extracted, `usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`), 'utf8');
+    const svg = readFileSync(join(extracted[WINDOW], `usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`), 'utf8');
     assert.match(svg, /^<svg [^>]*viewBox="0 0 256 256"/);
   });
 
   describe('its maintainer scripts, in a throwaway root', () => {
     let root;
     let control;
-    // The package's files, put where dpkg unpacks them.
-    const unpack = () => run('dpkg-deb', ['--extract', deb, root]);
+    // The terminal package's files, put where dpkg unpacks them.
+    const unpack = () => run('dpkg-deb', ['--extract', debs[CLI], root]);
     const script = (name, ...args) => run(join(control, name), args, { env: { ...process.env, DPKG_ROOT: root } });
     const labRegisters = (which) => {
       mkdirSync(join(root, dirname(which.lab)), { recursive: true });
@@ -182,7 +230,7 @@ describe('the Debian package', () => {
     before(() => {
       root = join(folder, 'root');
       control = join(folder, 'control');
-      run('dpkg-deb', ['--control', deb, control]);
+      run('dpkg-deb', ['--control', debs[CLI], control]);
       for (const path of ['var/lib/dpkg/alternatives', 'etc/alternatives', 'var/log']) {
         mkdirSync(join(root, path), { recursive: true });
       }
@@ -191,6 +239,12 @@ describe('the Debian package', () => {
 
     test("link the package's own files, then keep a lab's through a reinstall and a removal", () => {
       script('postinst', 'configure');
+      if (isRoot) {
+        // The lock, made by root and read-only for everyone else.
+        const lock = statSync(join(root, LOCK));
+        assert.deepEqual({ file: lock.isFile(), mode: lock.mode & 0o7777, uid: lock.uid, gid: lock.gid },
+          { file: true, mode: 0o644, uid: 0, gid: 0 });
+      }
       for (const which of [FRONTPANEL, FPGA_FILE]) {
         assert.equal(readlinkSync(join(root, which.link)), `/etc/alternatives/${which.name}`);
         assert.deepEqual(alternative(root, which), { value: which.packaged, choices: [`${which.packaged} 10`] });
@@ -228,51 +282,73 @@ describe('the Debian package', () => {
     });
   });
 
-  test('installed, the program lists the simulated demonstration units, with its icon, and keeps a lab\'s choice',
-    { skip: !isRoot && 'needs root to install' }, async () => {
-      const install = () => run('apt-get', ['install', '-y', '-qq', '--no-install-recommends', '--allow-downgrades',
-        '--reinstall', deb], { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
-      install();
-      let session;
-      const lab = mkdtempSync(join(tmpdir(), 'tessaro-lab-'));
-      try {
-        // The udev rule lands where udev reads the distribution's rules, as we wrote it.
-        assert.equal(readFileSync('/usr/lib/udev/rules.d/60-fenwir-tessaro.rules', 'utf8'),
-          readFileSync(join(packagingDir, 'linux', '60-fenwir-tessaro.rules'), 'utf8'));
-        assert.equal(realpathSync(FRONTPANEL.link), SIMULATOR);
-        assert.equal(realpathSync(FPGA_FILE.link), STAND_IN);
-        session = await Session.start({ binary: '/usr/bin/fenwir-tessaro', env: { TESSARO_FRONTPANEL_SIM: undefined } });
-        const { panel } = await watchPanel(session, settled);
-        assert.deepEqual(panel.rows, [
-          ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']],
-          ['NAVRO Tivra', '4D2F1', ['1024', '/', '1024'], ['128', '/', '128']],
-        ]);
-        // The window carries the installed icon, drawn at several sizes.
-        const [window] = xWindows(productName);
-        const icon = run('xprop', ['-id', window.id, '_NET_WM_ICON']);
-        assert.match(icon, /^_NET_WM_ICON\(CARDINAL\) = \s*Icon \(\d+ x \d+\):/, icon.slice(0, 200));
-        await session.close();
-        session = undefined;
+  test('installed, the terminal program alone lists the units for any user and says how to add the window; ' +
+    'with the window, it lists them with its icon and keeps a lab\'s choice',
+  { skip: !isRoot && 'needs root to install' }, async () => {
+    const apt = (...args) => run('apt-get', ['-y', '-qq', '--no-install-recommends', ...args],
+      { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
+    const install = (...names) => apt('install', '--allow-downgrades', '--reinstall', ...names.map((name) => debs[name]));
+    const terminal = { ...process.env };
+    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'TESSARO_FRONTPANEL_SIM']) delete terminal[name];
+    let session;
+    const lab = mkdtempSync(join(tmpdir(), 'tessaro-lab-'));
+    try {
+      install(CLI);
+      // The udev rule lands where udev reads the distribution's rules, as we wrote it.
+      assert.equal(readFileSync(udevRule, 'utf8'),
+        readFileSync(join(packagingDir, 'linux', '60-fenwir-tessaro.rules'), 'utf8'));
+      assert.equal(realpathSync(FRONTPANEL.link), SIMULATOR);
+      assert.equal(realpathSync(FPGA_FILE.link), STAND_IN);
+      const lock = statSync(LOCK);
+      assert.deepEqual({ mode: lock.mode & 0o7777, uid: lock.uid }, { mode: 0o644, uid: 0 });
 
-        // A lab's FPGA file, registered higher, outlives a reinstall, and dpkg finds its own files intact.
-        const fpgaFile = join(lab, 'dalo7310a75.bit');
-        writeFileSync(fpgaFile, "NAVRO's design");
-        run('update-alternatives', ['--install', FPGA_FILE.link, FPGA_FILE.name, fpgaFile, '50']);
-        install();
-        assert.equal(realpathSync(FPGA_FILE.link), fpgaFile);
-        assert.equal(run('dpkg', ['--verify', PACKAGE]), '');
-        run('update-alternatives', ['--remove', FPGA_FILE.name, fpgaFile]);
-        assert.equal(realpathSync(FPGA_FILE.link), STAND_IN);
-      } finally {
-        await session?.close();
-        run('dpkg', ['--purge', PACKAGE]);
-        rmSync(lab, { recursive: true, force: true });
-      }
-      assert.ok(!existsSync('/usr/lib/fenwir-tessaro'), 'removing the package takes its resources folder too');
-      assert.ok(!existsSync('/usr/bin/fenwir-tessaro'));
-      assert.ok(!existsSync('/usr/lib/udev/rules.d/60-fenwir-tessaro.rules'), 'and its udev rule');
-      assert.equal(alternative('/', FRONTPANEL).value, null, 'and its alternatives');
-    });
+      // A user with no seat lists the demonstration set, from outside any build tree.
+      const listing = spawnSync('runuser', ['-u', PLAIN_USER, '--', '/usr/bin/fenwir-tessaro', '--list'],
+        { encoding: 'utf8', cwd: '/', env: terminal, timeout: 60000 });
+      assert.match(listing.stdout, /^NAVRO Brisa +1A2B3C4D +128 \/ 512 +32 \/ 32$/m, listing.stdout + listing.stderr);
+      assert.match(listing.stdout, /^NAVRO Tivra +4D2F1 +1024 \/ 1024 +128 \/ 128$/m, listing.stdout);
+      // Without the window, the program started without options says so in one line.
+      const bare = spawnSync('/usr/bin/fenwir-tessaro', [], { encoding: 'utf8', cwd: '/', env: process.env, timeout: 60000 });
+      assert.deepEqual({ status: bare.status, stdout: bare.stdout, stderr: bare.stderr }, {
+        status: 101, stdout: '',
+        stderr: "fenwir-tessaro: this installation has no window: the package fenwir-tessaro adds it; " +
+          "'fenwir-tessaro --list' lists the units\n",
+      });
+
+      install(CLI, WINDOW);
+      session = await Session.start({ binary: '/usr/bin/fenwir-tessaro', env: { TESSARO_FRONTPANEL_SIM: undefined } });
+      const { panel } = await watchPanel(session, settled);
+      assert.deepEqual(panel.rows, [
+        ['NAVRO Brisa', '1A2B3C4D', ['128', '/', '512'], ['32', '/', '32']],
+        ['NAVRO Tivra', '4D2F1', ['1024', '/', '1024'], ['128', '/', '128']],
+      ]);
+      // The window carries the installed icon, drawn at several sizes.
+      const [window] = xWindows(productName);
+      const icon = run('xprop', ['-id', window.id, '_NET_WM_ICON']);
+      assert.match(icon, /^_NET_WM_ICON\(CARDINAL\) = \s*Icon \(\d+ x \d+\):/, icon.slice(0, 200));
+      await saveScreenshot(session, 'installed-packages');
+      await session.close();
+      session = undefined;
+
+      // A lab's FPGA file, registered higher, outlives a reinstall, and dpkg finds its own files intact.
+      const fpgaFile = join(lab, 'dalo7310a75.bit');
+      writeFileSync(fpgaFile, "NAVRO's design");
+      run('update-alternatives', ['--install', FPGA_FILE.link, FPGA_FILE.name, fpgaFile, '50']);
+      install(CLI, WINDOW);
+      assert.equal(realpathSync(FPGA_FILE.link), fpgaFile);
+      assert.equal(run('dpkg', ['--verify', CLI, WINDOW]), '');
+      run('update-alternatives', ['--remove', FPGA_FILE.name, fpgaFile]);
+      assert.equal(realpathSync(FPGA_FILE.link), STAND_IN);
+    } finally {
+      await session?.close();
+      run('dpkg', ['--purge', WINDOW, CLI]);
+      rmSync(lab, { recursive: true, force: true });
+    }
+    assert.ok(!existsSync('/usr/lib/fenwir-tessaro'), 'removing the packages takes the resources folder too');
+    assert.ok(!existsSync('/usr/bin/fenwir-tessaro'));
+    assert.ok(!existsSync(udevRule), 'and the udev rule');
+    assert.equal(alternative('/', FRONTPANEL).value, null, 'and the alternatives');
+  });
 });
 
 describe('another FrontPanel library linked into an install tree', () => {

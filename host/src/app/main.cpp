@@ -72,12 +72,14 @@ int main(int argc, char** argv)
 
     // GTK and WebKit are loaded now, while the inventory waits: loading them takes tens of
     // milliseconds, more on a busy machine, which the list would otherwise wait for as well.
-    std::string load_failure;
-    const auto backend = tessaro::load_backend(load_failure);
-    if (!backend) {
-        tessaro::write_error_line("running the application failed: " + load_failure);
+    const auto load =
+        tessaro::load_backend(resource_folder ? std::optional(*resource_folder / "resources") : std::nullopt);
+    if (!load.backend) {
+        tessaro::write_error_line(load.module_missing ? tessaro::no_window_line()
+                                                      : "running the application failed: " + load.failure);
         end_process_now(tessaro::exit_no_window);
     }
+    const auto& backend = load.backend;
 
     const tessaro::CommandBridge bridge(resource_folder, schedule, tessaro::spawn_task, tessaro::current_bus_facts);
     tessaro::ShellSetup setup;
