@@ -162,8 +162,8 @@ Scenario load_scenario()
     } catch (const std::exception& e) {
         // Once per fault: a program reads the scenario at every enumeration and every open, and
         // one broken file is one thing to fix. A file mended and broken again is told again.
-        std::string line = std::string("FrontPanel simulator: scenario ") + path + ": " + e.what() +
-                           "; no modules attached\n";
+        std::string line =
+            std::string("FrontPanel simulator: scenario ") + path + ": " + e.what() + "; no modules attached\n";
         const std::lock_guard lock(last_fault_mutex);
         if (line != last_fault) std::fputs(line.c_str(), stderr);
         last_fault = std::move(line);

@@ -49,7 +49,8 @@ struct FakeInventory {
             settle();
             paths.push_back(path);
             // The reasons and the other boards come too; the reply leaves them out.
-            return tessaro::TakenInventory{navro::InventoryReport{result, {{"F", navro::Step::open, "m"}}, {{"O", 24}}}, {}};
+            return tessaro::TakenInventory{navro::InventoryReport{result, {{"F", navro::Step::open, "m"}}, {{"O", 24}}},
+                                           {}};
         },
         [](std::function<void()> task) { task(); }};
 };

@@ -14,9 +14,9 @@
 
 #include "Inventory.h"
 #include "InventorySchedule.h"
-#include "TestLock.h"
 #include "SimFixtures.h"
 #include "TaskPool.h"
+#include "TestLock.h"
 #include "navro/inventory.h"
 #include "okFrontPanelSim.h"
 

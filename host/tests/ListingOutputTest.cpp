@@ -86,7 +86,10 @@ TEST(ListingStatus, FromTheReport)
          },
          1},
         {"more devices than FrontPanel found",
-         [](auto& r, auto& d, auto&, auto&) { r.bus = tessaro::BusFacts{"udev", {d, d}}; }, 1},
+         [](auto& r, auto& d, auto&, auto&) {
+             r.bus = tessaro::BusFacts{"udev", {d, d}};
+         },
+         1},
         {"no resources folder",
          [](auto& r, auto&, auto&, auto&) {
              r.fpga_file = {std::nullopt, FpgaFileState::missing, false};

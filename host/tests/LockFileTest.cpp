@@ -64,7 +64,8 @@ TEST_F(LockFileTest, EveryUserLocksTheFileThePackageMade)
         if (::setgid(other_user) != 0 || ::setuid(other_user) != 0) ::_exit(3);
         std::string child_error;
         const int other = tessaro::open_lock_file(file_, child_error);
-        ::_exit(other >= 0 && tessaro::lock_exclusively(other, std::nullopt, {}, child_error) == tessaro::LockWait::taken
+        ::_exit(other >= 0 &&
+                        tessaro::lock_exclusively(other, std::nullopt, {}, child_error) == tessaro::LockWait::taken
                     ? 0
                     : 1);
     }
@@ -151,9 +152,13 @@ TEST_F(LockFileTest, AWaitIsToldOnceAndEndsAtTheTimeout)
     ASSERT_GE(waiter, 0) << error;
 
     int told = 0;
-    EXPECT_EQ(tessaro::lock_exclusively(waiter, 100ms, [&] { ++told; }, error), tessaro::LockWait::timed_out);
+    EXPECT_EQ(tessaro::lock_exclusively(
+                  waiter, 100ms, [&] { ++told; }, error),
+              tessaro::LockWait::timed_out);
     EXPECT_EQ(told, 0) << "not told before a second has passed";
-    EXPECT_EQ(tessaro::lock_exclusively(waiter, 1500ms, [&] { ++told; }, error), tessaro::LockWait::timed_out);
+    EXPECT_EQ(tessaro::lock_exclusively(
+                  waiter, 1500ms, [&] { ++told; }, error),
+              tessaro::LockWait::timed_out);
     EXPECT_EQ(told, 1);
 
     ::close(holder);

@@ -10,10 +10,10 @@
 
 #include "CommandBridge.h"
 #include "Inventory.h"
-#include "TestLock.h"
 #include "SimFixtures.h"
 #include "SimulatedBus.h"
 #include "TaskPool.h"
+#include "TestLock.h"
 #include "UnitBus.h"
 #include "navro/inventory.h"
 

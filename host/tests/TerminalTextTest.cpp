@@ -22,15 +22,28 @@ const Case cases[] = {
     {"cut in a multi-byte character", "123456789\xE2\x80", "123456789\xEF\xBF\xBD"},
     {"clear screen, cursor home", "\x1B[2J\x1B[H", "\\u001b[2J\\u001b[H"},
     {"window title", "\x1B]0;t\x07", "\\u001b]0;t\\u0007"},
-    {"lone 8-bit CSI byte", "a\x9B" "2J", "a\xEF\xBF\xBD" "2J"},
-    {"C1 CSI as UTF-8", "a\xC2\x9B" "2J", "a\\u009b2J"},
+    {"lone 8-bit CSI byte",
+     "a\x9B"
+     "2J",
+     "a\xEF\xBF\xBD"
+     "2J"},
+    {"C1 CSI as UTF-8",
+     "a\xC2\x9B"
+     "2J",
+     "a\\u009b2J"},
     {"carriage return", "ab\rcd", "ab\\u000dcd"},
     {"line feed", "ab\ncd", "ab\\u000acd"},
     {"tab", "a\tb", "a\\u0009b"},
     {"DEL", "a\x7F", "a\\u007f"},
-    {"right-to-left override", "\xE2\x80\xAE" "KOJ", "\\u202eKOJ"},
+    {"right-to-left override",
+     "\xE2\x80\xAE"
+     "KOJ",
+     "\\u202eKOJ"},
     {"isolates and marks", "\xE2\x81\xA6x\xE2\x81\xA9\xE2\x80\x8F\xD8\x9C", "\\u2066x\\u2069\\u200f\\u061c"},
-    {"line separator", "a\xE2\x80\xA8" "b", "a\\u2028b"},
+    {"line separator",
+     "a\xE2\x80\xA8"
+     "b",
+     "a\\u2028b"},
     {"NUL", std::string("a\0b", 3), "a\\u0000b"},
 };
 

@@ -512,13 +512,14 @@ std::vector<AdviceLine> advice(const DiagnosticsReport& report, Audience audienc
     using LockState = InventoryLockOutcome::State;
     if (report.lock && report.lock->state != LockState::taken) {
         const InventoryLockOutcome& lock = *report.lock;
-        return {lock.state == LockState::timed_out
-                    ? problem("Another inventory (a window or a listing, of any user) held the inventory lock " +
-                              lock.place.name + " too long, so no unit was looked for; close it, " +
-                              then_again(audience) + ".")
-                    : problem("The inventory lock cannot be used (" + lock.problem + "), so no unit was looked for; " +
-                              (lock.place.build_folder ? "remove it and build the program again."
-                                                       : "ask the administrator to remove it and reinstall the program."))};
+        return {
+            lock.state == LockState::timed_out
+                ? problem("Another inventory (a window or a listing, of any user) held the inventory lock " +
+                          lock.place.name + " too long, so no unit was looked for; close it, " + then_again(audience) +
+                          ".")
+                : problem("The inventory lock cannot be used (" + lock.problem + "), so no unit was looked for; " +
+                          (lock.place.build_folder ? "remove it and build the program again."
+                                                   : "ask the administrator to remove it and reinstall the program."))};
     }
     const Reading r = read(report, audience, os);
     Lines lines;

@@ -20,7 +20,7 @@ enum class FpgaFileState {
     present,
     missing,  // a folder of that name counts as missing
     empty,
-    unreadable,  // there, but this process may not read it
+    unreadable,              // there, but this process may not read it
     resources_not_a_folder,  // "resources" is there, but not as a folder
 };
 

@@ -145,7 +145,8 @@ CommandLine parse_command_line(std::span<const char* const> arguments)
 std::string usage_text()
 {
     const std::string name(program_name);
-    std::string text = "Usage: " + name + " [--list [--json] [--timeout SECONDS]]\n" + std::string(usage_summary) + "\n";
+    std::string text =
+        "Usage: " + name + " [--list [--json] [--timeout SECONDS]]\n" + std::string(usage_summary) + "\n";
     constexpr std::size_t column = 22;
     for (const Option& option : options) {
         text += "  " + std::string(option.names) + std::string(column - 2 - option.names.size(), ' ') +

@@ -3,12 +3,12 @@
 #include <thread>
 
 #include "Advice.h"
-#include "RecordsJson.h"
 #include "Diagnostics.h"
 #include "ErrorLine.h"
 #include "Inventory.h"
 #include "InventoryLockPlace.h"
 #include "ListingOutput.h"
+#include "RecordsJson.h"
 #include "ResourceFolder.h"
 #include "StandardOutput.h"
 #include "TerminalProgress.h"

@@ -10,7 +10,9 @@ TakenInventory take_inventory(const std::string& resource_path, const std::funct
     settle();
     const InventoryLock lock(request.place, request.timeout, request.waiting);
     if (!lock.held()) return {{}, lock.outcome()};
-    return {navro::get_inventory_report(resource_path, [] {}, observer), lock.outcome()};
+    return {navro::get_inventory_report(
+                resource_path, [] {}, observer),
+            lock.outcome()};
 }
 
 }  // namespace tessaro

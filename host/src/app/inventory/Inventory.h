@@ -14,7 +14,7 @@ namespace tessaro {
 struct LockRequest {
     InventoryLockPlace place;
     std::optional<std::chrono::milliseconds> timeout;  // none: wait for ever
-    std::function<void()> waiting;                      // told once after about a second of waiting
+    std::function<void()> waiting;                     // told once after about a second of waiting
 };
 
 // One inventory as the host takes it: the report, and the lock; when the lock was not taken,

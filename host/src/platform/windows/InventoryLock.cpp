@@ -66,9 +66,9 @@ InventoryLock::InventoryLock(const InventoryLockPlace& place, std::optional<std:
         return;
     }
     outcome_.state = waited == WAIT_TIMEOUT ? State::timed_out : State::refused;
-    outcome_.problem = std::string(mutex_name) + (waited == WAIT_TIMEOUT ? ": still held by another inventory"
-                                                                         : ": waiting failed with error " +
-                                                                               std::to_string(GetLastError()));
+    outcome_.problem = std::string(mutex_name) +
+                       (waited == WAIT_TIMEOUT ? ": still held by another inventory"
+                                               : ": waiting failed with error " + std::to_string(GetLastError()));
     CloseHandle(mutex);
 }
 
