@@ -109,7 +109,9 @@ describe('the Debian packages', () => {
       `-rw-r--r-- /usr/lib/tmpfiles.d/${CLI}.conf`,
       `-rw-r--r-- /usr/share/doc/${CLI}/changelog.gz`,
       `-rw-r--r-- /usr/share/doc/${CLI}/copyright`,
+      '-rw-r--r-- /usr/share/fenwir-tessaro/fenwir-tessaro-list.schema.json',
       '-rw-r--r-- /usr/share/man/man1/fenwir-tessaro.1.gz',
+      `-rw-r--r-- /usr/share/metainfo/${bundleIdentifier}.cli.metainfo.xml`,
       '-rwxr-xr-x /usr/bin/fenwir-tessaro',
     ].sort());
   });
@@ -129,6 +131,7 @@ describe('the Debian packages', () => {
       `-rw-r--r-- /usr/share/doc/${WINDOW}/copyright`,
       ...ICON_SIZES.map((size) => `-rw-r--r-- /usr/share/icons/hicolor/${size}x${size}/apps/${bundleIdentifier}.png`),
       `-rw-r--r-- /usr/share/icons/hicolor/scalable/apps/${bundleIdentifier}.svg`,
+      `-rw-r--r-- /usr/share/lintian/overrides/${WINDOW}`,
       `-rw-r--r-- /usr/share/metainfo/${bundleIdentifier}.metainfo.xml`,
     ].sort());
   });
