@@ -6,7 +6,7 @@
 // `make package` do, so that a later run only rebuilds what changed.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -57,6 +57,8 @@ test('dev without the tests, as `make run` configures it, runs from its build fo
   demonstrationListing(join(folder, 'fenwir-tessaro'), join(folder, 'resources'));
 });
 
+const MACHINE_LOCK = '/run/lock/fenwir-tessaro-inventory.lock';
+
 describe('release', () => {
   const folder = join(builds, 'release');
   let prefix;
@@ -65,6 +67,12 @@ describe('release', () => {
     cmakeOk(['--build', folder, '-j', '2']);
     prefix = mkdtempSync(join(tmpdir(), 'tessaro-release-'));
     cmakeOk(['--install', folder, '--prefix', prefix]);
+    // An installed program takes the machine's inventory lock, which the package's tmpfiles entry
+    // makes (root's, 0644); without it the program refuses to look for units.
+    if (!existsSync(MACHINE_LOCK)) {
+      writeFileSync(MACHINE_LOCK, '', { mode: 0o644 });
+      chmodSync(MACHINE_LOCK, 0o644);
+    }
   });
   after(() => prefix && rmSync(prefix, { recursive: true, force: true }));
 
@@ -80,7 +88,8 @@ describe('release', () => {
   test('in its bare build folder it refuses, and says how to install it', () => {
     assert.ok(existsSync(join(folder, 'resources', 'libokFrontPanel.so')), 'the build folder holds resources/');
     const { status, document, output } = listing(join(folder, 'fenwir-tessaro'));
-    assert.equal(status, 1, output);
+    // The installation status: a program that cannot look for units.
+    assert.equal(status, 3, output);
     assert.equal(resourcesFolder(document), null, output);
     assert.deepEqual(document.units, [], output);
     const advice = document.diagnostics.advice.map((line) => line.parts.map((part) => part.text).join(''));

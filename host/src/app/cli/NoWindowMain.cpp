@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     // Started from Explorer, the console is the program's own and closes as it ends: the listing
     // stays on it until Enter, which is all a double-click can ask for.
     if (tessaro::console_is_own()) {
-        const int status = tessaro::list_units(resource_folder, false);
+        const int status = tessaro::list_units(resource_folder, false, std::nullopt);
         tessaro::wait_for_enter("\nPress Enter to close this window.");
         tessaro::end_process_now(status);
     }
