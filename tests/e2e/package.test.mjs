@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
-  existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, statSync,
+  chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, statSync,
   symlinkSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -361,6 +361,13 @@ describe('another FrontPanel library linked into an install tree', () => {
   before(() => {
     prefix = mkdtempSync(join(tmpdir(), 'tessaro-install-'));
     run(cmake, ['--install', buildDir, '--prefix', prefix]);
+    // An installed program takes the machine's inventory lock, which the package's tmpfiles entry
+    // makes (root's, 0644) and its purge above removed; without it no unit is looked for.
+    const machineLock = '/run/lock/fenwir-tessaro-inventory.lock';
+    if (!existsSync(machineLock)) {
+      writeFileSync(machineLock, '', { mode: 0o644 });
+      chmodSync(machineLock, 0o644);
+    }
     // The plain install links the build's own files, as the package's scripts do.
     const resources = join(prefix, 'lib/fenwir-tessaro/resources');
     assert.equal(readlinkSync(join(resources, 'libokFrontPanel.so')), '../simulator/libokFrontPanel.so');
