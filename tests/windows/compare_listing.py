@@ -37,6 +37,10 @@ def without_paths(diagnostics):
     diagnostics["advice"] = [line["kind"] for line in diagnostics.get("advice", [])]
     if diagnostics.get("frontpanel"):
         diagnostics["frontpanel"].pop("path", None)
+    # Each system's lock: a mutex on Windows, a file (the build folder's own here) on Linux.
+    if diagnostics.get("lock"):
+        diagnostics["lock"].pop("place", None)
+        diagnostics["lock"].pop("scope", None)
     return diagnostics
 
 

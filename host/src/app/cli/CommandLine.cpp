@@ -22,6 +22,10 @@ constexpr std::string_view usage_summary =
     "Lists the attached NAVRO units in the console. Started from Explorer, it lists them as --list does\n"
     "and waits for Enter.\n";
 constexpr std::string_view no_window_meaning = "started from a console without an option";
+constexpr std::string_view list_text = "list the units on standard output";
+constexpr std::string_view installation_meaning =
+    "the installation cannot look for units: okFrontPanel.dll or resources\\dalo7310a75.bit missing or "
+    "unusable";
 const std::string usage_closing = "The program uses the files beside it: " + std::string(config::frontpanel_file_name) +
                                   ", the FrontPanel library, and\nresources\\" + std::string(navro::fpga_file_name) +
                                   ", NAVRO's FPGA file. README.txt says how to put them in place.";
@@ -29,6 +33,8 @@ const std::string usage_closing = "The program uses the files beside it: " + std
 constexpr std::string_view usage_summary =
     "Lists the attached NAVRO units: in a window, or with --list in the terminal.\n";
 constexpr std::string_view no_window_meaning = "the window could not start";
+constexpr std::string_view list_text = "list the units on standard output, without a window";
+constexpr std::string_view installation_meaning = exit_statuses[exit_installation].meaning;
 const std::string usage_closing = "See " + std::string(program_name) + "(1).";
 #endif
 
@@ -55,7 +61,7 @@ struct Option {
 
 // One row per option, as --help shows them.
 constexpr std::array<Option, 6> options = {{
-    {"--list", "list the units on standard output, without a window"},
+    {"--list", list_text},
     {"--json", "with --list: one JSON document instead of the table"},
     {"--timeout SECONDS", "with --list: wait at most this long for another inventory to end"},
     {"-h, --help", "show this help and end"},
@@ -156,7 +162,9 @@ std::string usage_text()
     text += "\nExit status:\n";
     for (const ExitStatus& status : exit_statuses) {
         const std::string number = std::to_string(status.status);
-        const std::string_view meaning = status.status == exit_no_window ? no_window_meaning : status.meaning;
+        const std::string_view meaning = status.status == exit_no_window      ? no_window_meaning
+                                         : status.status == exit_installation ? installation_meaning
+                                                                              : status.meaning;
         text += "  " + number + std::string(6 - number.size(), ' ') + wrapped(meaning, 8, 79) + "\n";
     }
     return text + "\n" + std::string(usage_closing) + "\n";
