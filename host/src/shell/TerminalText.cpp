@@ -24,8 +24,10 @@ std::string terminal_text(std::string_view bytes)
         // Well-formed now: the lead byte gives the length.
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        char32_t c = length == 1 ? lead : static_cast<char32_t>(lead & (0x7Fu >> length));
+        for (std::size_t k = 1; k < length; ++k) {
+            c = (c << 6) | (static_cast<char32_t>(static_cast<unsigned char>(text[i + k])) & 0x3Fu);
+        }
         if (hidden(c)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
