@@ -14,6 +14,7 @@
 
 #include "BuiltinQueries.h"
 #include "CommandBridge.h"
+#include "Inventory.h"
 #include "PageCalls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -24,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::chrono::nanoseconds(0),
         [](const std::string&, const std::function<void()>& settle, const navro::ProgressObserver&) {
             settle();
-            return navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32},
-                                           {"Unknown", "1812000XYZ", "", 0, 0, 0, 0}},
-                                          {{"1812000XYZ", navro::Step::open, "Device could not be opened."}},
-                                          {{"1723000ABC", 24}}};
+            return tessaro::TakenInventory{
+                navro::InventoryReport{{{"NAVRO Brisa", "1740000JOK", "1A2B3C4D", 128, 32, 512, 32},
+                                        {"Unknown", "1812000XYZ", "", 0, 0, 0, 0}},
+                                       {{"1812000XYZ", navro::Step::open, "Device could not be opened."}},
+                                       {{"1723000ABC", 24}}},
+                {}};
         },
         [](std::function<void()> task) { task(); });
     static const tessaro::CommandBridge bridge(std::optional<std::filesystem::path>("/opt/tessaro"), schedule,
