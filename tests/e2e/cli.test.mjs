@@ -234,19 +234,31 @@ describe('--list', () => {
 });
 
 // Runs the program with standard error on a pseudo-terminal and standard output on a pipe; both
-// as text, and as the bytes that came (`stdoutBytes`, `stderrBytes`).
-function onTerminal(args, env, { program = binary, runLock } = {}) {
+// as text, and as the bytes that came (`stdoutBytes`, `stderrBytes`). With `stopWith` (a signal's
+// name), sends that signal once the progress line has begun.
+function onTerminal(args, env, { program = binary, runLock, stopWith = '' } = {}) {
   const script = `
-import base64, json, os, pty, subprocess, sys
+import base64, json, os, pty, signal, subprocess, sys, time
 master, slave = pty.openpty()
-child = subprocess.Popen(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
+child = subprocess.Popen(sys.argv[2:], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
 os.close(slave)
-seen = b''
-while True:
+def read():
     try:
-        chunk = os.read(master, 4096)
+        return os.read(master, 4096)
     except OSError:
-        break
+        return b''
+seen = b''
+if sys.argv[1]:
+    deadline = time.time() + 30
+    while b'Bringing up' not in seen and time.time() < deadline:
+        chunk = read()
+        if not chunk:
+            break
+        seen += chunk
+    time.sleep(0.2)
+    child.send_signal(getattr(signal, sys.argv[1]))
+while True:
+    chunk = read()
     if not chunk:
         break
     seen += chunk
@@ -254,7 +266,7 @@ out = child.stdout.read()
 print(json.dumps({'status': child.wait(), 'stdout': base64.b64encode(out).decode(), 'stderr': base64.b64encode(seen).decode()}))
 `;
   const [command, argv] = runLock ? withRunLock(runLock, program, args) : [program, args];
-  const result = spawnSync('python3', ['-c', script, command, ...argv],
+  const result = spawnSync('python3', ['-c', script, stopWith, command, ...argv],
     { env: terminalEnv(env), encoding: 'utf8', timeout: 60000 });
   assert.equal(result.status, 0, result.stderr);
   const { status, stdout, stderr } = JSON.parse(result.stdout);
@@ -500,31 +512,8 @@ describe('on a terminal', () => {
   // Stopped while a module comes up: the progress line is wiped, and the signal ends it.
   for (const signal of ['SIGINT', 'SIGTERM']) {
     test(`${signal} wipes the progress line and ends the listing as the signal does`, () => {
-      const script = `
-import base64, json, os, pty, signal, subprocess, sys, time
-master, slave = pty.openpty()
-child = subprocess.Popen(sys.argv[2:], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
-os.close(slave)
-seen = b''
-deadline = time.time() + 30
-while b'Bringing up' not in seen and time.time() < deadline:
-    seen += os.read(master, 4096)
-time.sleep(0.2)
-child.send_signal(getattr(signal, sys.argv[1]))
-while True:
-    try:
-        chunk = os.read(master, 4096)
-    except OSError:
-        break
-    if not chunk:
-        break
-    seen += chunk
-print(json.dumps({'status': child.wait(), 'stderr': seen.decode()}))
-`;
       const env = { TESSARO_FRONTPANEL_SIM: scenarios.scenario([{ ...brisa, mcu_busy_ms: 20000 }], 'stopped.json') };
-      const result = spawnSync('python3', ['-c', script, signal, binary, '--list'], { env: terminalEnv(env), encoding: 'utf8', timeout: 60000 });
-      assert.equal(result.status, 0, result.stderr);
-      const { status, stderr } = JSON.parse(result.stdout);
+      const { status, stderr } = onTerminal(['--list'], env, { stopWith: signal });
       assert.equal(status, -constants.signals[signal], stderr);
       assert.ok(stderr.includes('Bringing up module 1 of 1 (1740000JOK)'), JSON.stringify(stderr));
       assert.match(stderr.split('\r').at(-1), /^ *$/, `wiped: ${JSON.stringify(stderr)}`);
