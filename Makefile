@@ -170,14 +170,14 @@ FUZZ_DIR := build/fuzz
 FUZZ_RUNS ?= 100000
 FUZZERS := page_path page_message
 fuzz-build: deps
-	cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR)
+	cmake --preset fuzz
+	cmake --build --preset fuzz
 
 fuzz: fuzz-build
 	@for f in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \
 	  echo "fuzzing $$f: $(FUZZ_RUNS) inputs"; \
-	  $(FUZZ_DIR)/$${f}_fuzzer -runs=$(FUZZ_RUNS) -max_len=4096 -timeout=10 -print_final_stats=1 \
+	  $(FUZZ_DIR)/fuzz/$${f}_fuzzer -runs=$(FUZZ_RUNS) -max_len=4096 -timeout=10 -print_final_stats=1 \
 	    $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f > $(FUZZ_DIR)/$$f.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_DIR)/$$f.log; echo "fuzzing $$f failed"; exit 1; }; \
 	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_DIR)/$$f.log; \
