@@ -376,6 +376,61 @@ TEST(Advice, OneLinePerKindOfProblemAndOnePerModule)
     }
 }
 
+// An inventory that did not take the inventory lock looked at no module: the lock alone is told,
+// with what fits why it was not taken.
+TEST(Advice, TellsTheLockAloneWhenTheInventoryDidNotTakeIt)
+{
+    using State = tessaro::InventoryLockOutcome::State;
+    const std::string machine = "/run/lock/fenwir-tessaro-inventory.lock";
+    const std::string build = "/home/ana/tessaro/build/dev/fenwir-tessaro-inventory.lock";
+    const auto locked = [](tessaro::InventoryLockOutcome lock) {
+        DiagnosticsReport r = report({denied_open}, {{"1723000ABC", 24}});
+        r.lock = std::move(lock);
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {"held too long",
+         locked({{machine, false}, State::timed_out, machine + ": still held by another inventory"}),
+         {"Another inventory (a window or a listing, of any user) held the inventory lock " + machine +
+          " too long, so no unit was looked for; close it, then run the listing again."},
+         {},
+         Audience::terminal},
+        {"planted by another user",
+         locked({{machine, false}, State::refused, machine + ": owned by user 1000, not by root"}),
+         {"The inventory lock cannot be used (" + machine +
+          ": owned by user 1000, not by root), so no unit was looked for; ask the administrator to remove it and "
+          "reinstall the program."},
+         {}},
+        {"the build folder's, planted",
+         locked({{build, true}, State::refused, build + ": not a plain file"}),
+         {"The inventory lock cannot be used (" + build +
+          ": not a plain file), so no unit was looked for; remove it and build the program again."},
+         {}},
+        // Nothing to remove: made as the package makes it.
+        {"missing",
+         locked({{machine, false}, State::refused, machine + ": No such file or directory", true}),
+         {"The inventory lock " + machine +
+          " is missing, so no unit was looked for; ask the administrator to reinstall the program, or to make it: "
+          "sudo install -m 0644 -o root -g root /dev/null " +
+          machine},
+         {}},
+        {"the build folder's, missing",
+         locked({{build, true}, State::refused, build + ": No such file or directory", true}),
+         {"The inventory lock " + build +
+          " is missing, so no unit was looked for; build the program again, which makes it."},
+         {}},
+    };
+    using Kind = tessaro::AdviceLine::Kind;
+    for (const Case& c : cases) {
+        const auto advice = tessaro::advice(c.report, c.audience, c.os);
+        EXPECT_EQ(texts(advice, Kind::problem), c.problems) << c.name;
+        EXPECT_EQ(texts(advice, Kind::detail), c.details) << c.name;
+    }
+    const auto missing = tessaro::advice(cases[3].report, Audience::terminal, Os::linux_os);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].parts.back().role, tessaro::AdvicePart::Role::command);
+}
+
 TEST(Advice, MarksEachSerialAndTheCommandSoThatTheyCanBeSetApart)
 {
     // U+202E, right-to-left override: a page keeps it to the serial.

@@ -65,17 +65,23 @@ TEST(InventoryLockHold, HeldForEnumerationAndBringUpOnly)
 namespace {
 
 // A lock that cannot be taken is never replaced by another or by none: nothing is enumerated.
+// Whether nothing is there or something else is, which the advice tells apart.
 TEST(InventoryLockHold, NothingIsEnumeratedWithoutIt)
 {
     simtest::Scenario scenario(R"({"modules": [{"serial": "1740000JOK"}]})");
     simtest::TempDir folder;
     folder.write(navro::fpga_file_name, "bits");
     const std::string missing = (folder.path() / "missing.lock").string();
-    const tessaro::TakenInventory taken =
-        tessaro::take_inventory(folder.path().string(), [] {}, {}, {{missing, true}, std::nullopt, {}});
-    EXPECT_EQ(taken.lock.state, tessaro::InventoryLockOutcome::State::refused);
-    EXPECT_EQ(taken.lock.problem.rfind(missing + ": ", 0), 0u) << taken.lock.problem;
-    EXPECT_TRUE(taken.report.records.empty());
+    const std::string planted = (folder.path() / "planted.lock").string();
+    std::filesystem::create_directory(planted);
+    for (const auto& [place, is_missing] : {std::pair{missing, true}, std::pair{planted, false}}) {
+        const tessaro::TakenInventory taken =
+            tessaro::take_inventory(folder.path().string(), [] {}, {}, {{place, true}, std::nullopt, {}});
+        EXPECT_EQ(taken.lock.state, tessaro::InventoryLockOutcome::State::refused) << place;
+        EXPECT_EQ(taken.lock.missing, is_missing) << place;
+        EXPECT_EQ(taken.lock.problem.rfind(place + ": ", 0), 0u) << taken.lock.problem;
+        EXPECT_TRUE(taken.report.records.empty()) << place;
+    }
 }
 
 }  // namespace

@@ -457,17 +457,18 @@ describe('the inventory lock of an installed program', asRoot, () => {
 
   // Planted by another user, or not there: refused with the file named, no unit looked for,
   // never another file or no lock; status 3.
-  for (const [what, setup, why] of [
+  for (const [what, setup, why, advice] of [
     ['owned by another user', `install -m 0644 -o nobody -g nogroup /dev/null ${machineLock}`, 'owned by user 65534, not by root'],
     ['writable by every user', `install -m 0666 -o root -g root /dev/null ${machineLock}`, 'writable by other users (mode 0666)'],
-    ['missing', 'true', 'No such file or directory'],
+    ['missing', 'true', 'No such file or directory',
+      `The inventory lock ${machineLock} is missing, so no unit was looked for; ask the administrator to reinstall the program, or to make it: sudo install -m 0644 -o root -g root /dev/null ${machineLock}`],
   ]) {
     test(`a lock file ${what}: refused, status 3`, () => {
       const table = run(['--list'], { program, env, runLock: setup });
       assert.equal(table.status, 3, table.stderr);
       assert.equal(table.stderr, `fenwir-tessaro: cannot take the inventory lock: ${machineLock}: ${why}\n`);
       assert.match(table.stdout, /^No NAVRO detected\.$/m);
-      assert.ok(table.stdout.includes(`The inventory lock cannot be used (${machineLock}: ${why}), so no unit was looked for;`),
+      assert.ok(table.stdout.includes(advice ?? `The inventory lock cannot be used (${machineLock}: ${why}), so no unit was looked for; ask the administrator to remove it`),
         table.stdout);
       const json = run(['--list', '--json'], { program, env, runLock: setup });
       assert.equal(json.status, 3, json.stderr);

@@ -498,6 +498,31 @@ AdviceLine failure_detail(const Reading& r, const navro::Failure& failure)
     return detail(failure.fpga_serial, ": " + what + message + ". " + remedy);
 }
 
+// The inventory lock not taken: held too long, missing, or not the file every user can trust.
+AdviceLine lock_problem(const InventoryLockOutcome& lock, Audience audience)
+{
+    const std::string& place = lock.place.name;
+    if (lock.state == InventoryLockOutcome::State::timed_out) {
+        return problem("Another inventory (a window or a listing, of any user) held the inventory lock " + place +
+                       " too long, so no unit was looked for; close it, " + then_again(audience) + ".");
+    }
+    if (lock.missing) {
+        if (lock.place.build_folder) {
+            return problem("The inventory lock " + place +
+                           " is missing, so no unit was looked for; build the program again, which makes it.");
+        }
+        // The package makes it at install and at every boot; a program installed another way has
+        // it made by hand, as the package makes it.
+        return problem("The inventory lock " + place +
+                           " is missing, so no unit was looked for; ask the administrator to reinstall the program, "
+                           "or to make it: ",
+                       "sudo install -m 0644 -o root -g root /dev/null " + shell_word(place));
+    }
+    return problem("The inventory lock cannot be used (" + lock.problem + "), so no unit was looked for; " +
+                   (lock.place.build_folder ? "remove it and build the program again."
+                                            : "ask the administrator to remove it and reinstall the program."));
+}
+
 }  // namespace
 
 std::vector<AdviceLine> advice(const DiagnosticsReport& report, Audience audience, Os os)
@@ -509,17 +534,8 @@ std::vector<AdviceLine> advice(const DiagnosticsReport& report, Audience audienc
         return {no_resources(*report.missing_resources)};
     }
     // An inventory that could not take the inventory lock looked at no module: only the lock is told.
-    using LockState = InventoryLockOutcome::State;
-    if (report.lock && report.lock->state != LockState::taken) {
-        const InventoryLockOutcome& lock = *report.lock;
-        return {
-            lock.state == LockState::timed_out
-                ? problem("Another inventory (a window or a listing, of any user) held the inventory lock " +
-                          lock.place.name + " too long, so no unit was looked for; close it, " + then_again(audience) +
-                          ".")
-                : problem("The inventory lock cannot be used (" + lock.problem + "), so no unit was looked for; " +
-                          (lock.place.build_folder ? "remove it and build the program again."
-                                                   : "ask the administrator to remove it and reinstall the program."))};
+    if (report.lock && report.lock->state != InventoryLockOutcome::State::taken) {
+        return {lock_problem(*report.lock, audience)};
     }
     const Reading r = read(report, audience, os);
     Lines lines;

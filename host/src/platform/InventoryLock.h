@@ -27,6 +27,7 @@ struct InventoryLockOutcome {
     InventoryLockPlace place;
     State state = State::taken;
     std::string problem;
+    bool missing = false;  // refused because nothing is at the place
 
     bool operator==(const InventoryLockOutcome&) const = default;
 };

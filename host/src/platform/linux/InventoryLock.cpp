@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "LockFile.h"
 
 namespace tessaro {
@@ -20,6 +22,7 @@ InventoryLock::InventoryLock(const InventoryLockPlace& place, std::optional<std:
     const int fd = open_lock_file(place.name, error);
     if (fd < 0) {
         outcome_.state = State::refused;
+        outcome_.missing = errno == ENOENT;
         outcome_.problem = error;
         return;
     }

@@ -17,12 +17,15 @@ int open_lock_file(const std::filesystem::path& file, std::string& error)
     // O_NONBLOCK: opening a FIFO planted there must not wait for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        error = file.string() + ": " + std::strerror(errno);
+        const int cause = errno;
+        error = file.string() + ": " + std::strerror(cause);
+        errno = cause;
         return -1;
     }
     const auto refuse = [&](const std::string& why) {
         ::close(fd);
         error = file.string() + ": " + why;
+        errno = EPERM;
         return -1;
     };
     struct stat status {};

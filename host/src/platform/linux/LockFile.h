@@ -17,7 +17,8 @@ inline const std::string machine_lock_file = "/run/lock/" + std::string(config::
 // lock every user shares: a plain file with one name (no symbolic link, FIFO, folder or hard
 // link another user planted), owned by root or by the owner of its folder (so no other user can
 // remove or replace it), writable by no one else. Returns the descriptor, or -1 with `error`
-// naming the file and telling why.
+// naming the file and telling why; errno is then ENOENT when nothing is there, EPERM when what is
+// there is refused.
 int open_lock_file(const std::filesystem::path& file, std::string& error);
 
 enum class LockWait { taken, timed_out, failed };
