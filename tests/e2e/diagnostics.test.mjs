@@ -10,7 +10,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { before, describe, test } from 'node:test';
 
-import { REFRESH_BUTTON, saveScreenshot, settled, watchPanel } from './page.mjs';
+import { REFRESH_BUTTON, changeUnits, saveScreenshot, settled, watchPanel } from './page.mjs';
 import { binary, brisa, brisaRow, programSession } from './session.mjs';
 import { waitFor } from './webdriver.mjs';
 
@@ -93,7 +93,7 @@ describe('a failing unit says why in the window', () => {
   });
 
   test('once every attached unit comes up, a refresh leaves nothing below the panel', async () => {
-    scenario.write([brisa]);
+    await changeUnits(session, scenario, [brisa]);
     await session.click(REFRESH_BUTTON);
     const { panel } = await watchPanel(session, settled);
     assert.deepEqual(panel.rows, [brisaRow]);

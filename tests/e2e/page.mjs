@@ -65,6 +65,15 @@ export async function watchPanel(session, done, { timeoutMs = 30000 } = {}) {
 
 export const settled = (panel) => panel.view === 'list' || panel.view === 'none';
 
+// Rewrites the scenario, attaching and detaching units, and waits for the refresh the page starts
+// on its own when units come and go (once the burst is quiet, 2 s after it at most), so that
+// nothing the test does next races it. Gives the views seen on the way.
+export function changeUnits(session, scenario, modules) {
+  scenario.write(modules);
+  let loading = false;
+  return watchPanel(session, (panel) => (loading ||= panel.view === 'loading') && settled(panel));
+}
+
 // A simulator scenario file; rewriting it between refreshes attaches and detaches units.
 export class Scenario {
   constructor(folder) {

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { ARTIFACTS, REFRESH_BUTTON, grabWindow, readHeader, readPanel, settled, watchPanel } from './page.mjs';
+import { ARTIFACTS, REFRESH_BUTTON, changeUnits, grabWindow, readHeader, readPanel, settled, watchPanel } from './page.mjs';
 import { brisa, programSession, tivra } from './session.mjs';
 import { waitFor } from './webdriver.mjs';
 import { productName } from './identity.mjs';
@@ -73,7 +73,7 @@ describe('the views on the screen', () => {
     await still(session);
     changed.list = compareWithReference('list');
 
-    scenario.write([]);
+    await changeUnits(session, scenario, []);
     await session.click(REFRESH_BUTTON);
     await watchPanel(session, settled);
     await still(session);

@@ -6,7 +6,7 @@ import { dirname, join } from 'node:path';
 import { before, describe, test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 
-import { REFRESH_BUTTON, readHeader, readPanel, saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
+import { REFRESH_BUTTON, changeUnits, readHeader, readPanel, saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
 import { binary, brisa, brisaRow, programSession } from './session.mjs';
 import { productName, version } from './identity.mjs';
 
@@ -110,22 +110,26 @@ describe('attaching and detaching units between refreshes', () => {
     await saveScreenshot(session, 'no-unit-view');
   });
 
-  test('Refresh in the no-unit view shows the loading view, then the attached unit', async () => {
-    state.scenario.write([brisa]);
+  // Units coming and going refresh the list on their own; Refresh then asks again.
+  test('a unit attached: the list follows; Refresh there shows the loading view, then the unit again', async () => {
+    const followed = await changeUnits(session, state.scenario, [brisa]);
+    assert.deepEqual(followed.panel.rows, [brisaRow]);
     const { panel } = await refresh(session, { screenshot: 'loading-view' });
     assert.deepEqual(panel.rows, [brisaRow]);
   });
 
-  test('Refresh in the list view shows the loading view, then the new list in its order', async () => {
-    state.scenario.write([tivra, { serial: '17400001XY', opens: false }, bare, brisa]);
+  test('Refresh in the list view shows the loading view, then the list in its order', async () => {
+    const followed = await changeUnits(session, state.scenario, [tivra, { serial: '17400001XY', opens: false }, bare, brisa]);
+    assert.deepEqual(followed.panel.rows, [tivraRow, bareRow, brisaRow]);
     const { panel } = await refresh(session);
     assert.deepEqual(panel.header, HEADER_ROW);
     assert.deepEqual(panel.rows, [tivraRow, bareRow, brisaRow]);
     assert.deepEqual(panel.buttons, REFRESH);
   });
 
-  test('Refresh in the list view after every unit is detached gives the no-unit view', async () => {
-    state.scenario.write([]);
+  test('every unit detached: the no-unit view follows; Refresh there shows the loading view, then it again', async () => {
+    const followed = await changeUnits(session, state.scenario, []);
+    assert.equal(followed.panel.view, 'none');
     const { panel } = await refresh(session);
     assert.deepEqual(panel, { view: 'none', text: NO_UNIT_TEXT, buttons: REFRESH });
   });
@@ -149,7 +153,7 @@ describe('units that do not come up', () => {
   });
 
   test('an MCU that never becomes idle: the healthy unit after it still appears, after the wait', async () => {
-    state.scenario.write([{ serial: '1740000MCU', mcu_busy_ms: -1 }, tivra]);
+    await changeUnits(session, state.scenario, [{ serial: '1740000MCU', mcu_busy_ms: -1 }, tivra]);
     const { panel, seen } = await refresh(session);
     assert.deepEqual(panel.rows, [tivraRow]);
     // The unit list waits about 3 s for the busy MCU before it takes the next unit.

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { REFRESH_BUTTON, Scenario, saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
+import { REFRESH_BUTTON, Scenario, changeUnits, saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
 import { Session, waitFor } from './webdriver.mjs';
 import { productName } from './identity.mjs';
 
@@ -102,7 +102,7 @@ describe('page zoom', () => {
 
     // Scrolled to and clicked with the X pointer, as a user does (WebDriver's click misplaces a
     // zoomed element and refuses it).
-    scenario.write([brisa]);
+    await changeUnits(session, scenario, [brisa]);
     const centre = await session.execute(`
       const button = document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
       button.scrollIntoView({ block: 'center', behavior: 'instant' });
