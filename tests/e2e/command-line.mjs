@@ -7,6 +7,10 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { machineLock, packageLock } from './machine-lock.mjs';
+
+export { machineLock, packageLock };
+
 export const binary = process.env.TESSARO_BINARY;
 assert.ok(binary, 'TESSARO_BINARY names the program');
 const listSchema = process.env.TESSARO_LIST_SCHEMA;
@@ -65,8 +69,6 @@ export function run(args, { env = {}, program = binary, encoding = 'utf8', runLo
   return result;
 }
 
-// The machine's inventory lock, in /run/lock, which the package makes.
-export const machineLock = '/run/lock/fenwir-tessaro-inventory.lock';
 
 // The command that runs `program` in a mount namespace of its own, where /run/lock is a fresh
 // folder and `setup` (a shell command, run as root) has put there what the test needs: an
@@ -75,9 +77,6 @@ export function withRunLock(setup, program, args) {
   return ['unshare', ['--mount', '--propagation', 'private', 'sh', '-c',
     `mount -t tmpfs -o mode=1777 tmpfs /run/lock && ${setup} && exec "$0" "$@"`, program, ...args]];
 }
-
-// The lock file as the package makes it.
-export const packageLock = `install -m 0644 -o root -g root /dev/null ${machineLock}`;
 
 // Starts the program; `ended` resolves with { status, stdout, stderr }.
 export function start(args, env = {}) {

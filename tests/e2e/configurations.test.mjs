@@ -6,12 +6,13 @@
 // `make package` do, so that a later run only rebuilds what changed.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { demonstrationListing, listing, resourcesFolder } from './demonstration-listing.mjs';
+import { makeMachineLock } from './machine-lock.mjs';
 
 const environment = (name) => {
   const value = process.env[name];
@@ -57,8 +58,6 @@ test('dev without the tests, as `make run` configures it, runs from its build fo
   demonstrationListing(join(folder, 'fenwir-tessaro'), join(folder, 'resources'));
 });
 
-const MACHINE_LOCK = '/run/lock/fenwir-tessaro-inventory.lock';
-
 describe('release', () => {
   const folder = join(builds, 'release');
   let prefix;
@@ -67,12 +66,8 @@ describe('release', () => {
     cmakeOk(['--build', folder, '-j', '2']);
     prefix = mkdtempSync(join(tmpdir(), 'tessaro-release-'));
     cmakeOk(['--install', folder, '--prefix', prefix]);
-    // An installed program takes the machine's inventory lock, which the package's tmpfiles entry
-    // makes (root's, 0644); without it the program refuses to look for units.
-    if (!existsSync(MACHINE_LOCK)) {
-      writeFileSync(MACHINE_LOCK, '', { mode: 0o644 });
-      chmodSync(MACHINE_LOCK, 0o644);
-    }
+    // An installed program takes the machine's inventory lock, which the package makes.
+    makeMachineLock();
   });
   after(() => prefix && rmSync(prefix, { recursive: true, force: true }));
 

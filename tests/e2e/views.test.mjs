@@ -9,6 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { REFRESH_BUTTON, changeUnits, readHeader, readPanel, saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
 import { binary, brisa, brisaRow, programSession } from './session.mjs';
 import { productName, version } from './identity.mjs';
+import { makeMachineLock } from './machine-lock.mjs';
 
 const HEADER_ROW = ['Type', 'NAVRO Serial', 'Dalo - Headstage Available / Supported',
   'Mirel (Stim-Rec) - Headstage Available / Supported'];
@@ -163,8 +164,10 @@ describe('units that do not come up', () => {
 
 describe('the FPGA file', () => {
   // The program laid out as installed, in a folder of its own, with an empty resources folder.
+  // Outside its build folder it takes the machine's inventory lock, as an installed program does.
   let resources;
   const program = programSession({ modules: [brisa, tivra], prepare: (folder) => {
+    makeMachineLock();
     const buildResources = join(dirname(binary), 'resources');
     mkdirSync(join(folder, 'bin', 'resources'), { recursive: true });
     copyFileSync(binary, join(folder, 'bin', 'fenwir-tessaro'));
