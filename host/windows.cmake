@@ -31,7 +31,7 @@ if(TESSARO_BUILD_TESTS)
   # What `make windows` made, tested as a lab gets it: the release program and its archive.
   set(TESSARO_WINDOWS_RELEASE_DIR "${PROJECT_SOURCE_DIR}/build/windows" CACHE PATH
       "The Windows release build (preset windows) whose program and archive the tests run")
-  set(release_program "${TESSARO_WINDOWS_RELEASE_DIR}/bin/fenwir-tessaro.exe")
+  set(release_program "${TESSARO_WINDOWS_RELEASE_DIR}/bin/${TESSARO_EXECUTABLE_NAME}.exe")
   set(archive "${TESSARO_WINDOWS_RELEASE_DIR}/${TESSARO_EXECUTABLE_NAME}-${TESSARO_VERSION}-windows-x64.zip")
 
   # The Windows program's --list --json against the Linux build's (build/dev) on the same scenario.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "SharedFacts.h"
 
 namespace {
 
@@ -73,13 +74,16 @@ TEST(CommandLine, VersionNamesTheFrontPanelLibraryAndTheLock)
 {
     const tessaro::InventoryLockPlace machine{"/run/lock/fenwir-tessaro-inventory.lock", false};
     EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/opt/fp/libokFrontPanel.so", "5.2.11"}, machine),
-              "fenwir-tessaro 0.1.3\nFrontPanel library: /opt/fp/libokFrontPanel.so, version 5.2.11\n"
-              "Inventory lock: /run/lock/fenwir-tessaro-inventory.lock\n");
-    EXPECT_EQ(tessaro::version_text(tessaro::FrontPanelLibrary{"/x/libokFrontPanel.so", std::nullopt},
-                                    {"/b/fenwir-tessaro-inventory.lock", true}),
-              "fenwir-tessaro 0.1.3\nFrontPanel library: /x/libokFrontPanel.so, version not reported\n"
-              "Inventory lock: /b/fenwir-tessaro-inventory.lock (this build folder's own; an installed program takes "
-              "the machine's)\n");
+              "fenwir-tessaro " + std::string(tessaro::config::version) +
+                  "\nFrontPanel library: /opt/fp/libokFrontPanel.so, version 5.2.11\n"
+                  "Inventory lock: /run/lock/fenwir-tessaro-inventory.lock\n");
+    EXPECT_EQ(
+        tessaro::version_text(tessaro::FrontPanelLibrary{"/x/libokFrontPanel.so", std::nullopt},
+                              {"/b/fenwir-tessaro-inventory.lock", true}),
+        "fenwir-tessaro " + std::string(tessaro::config::version) +
+            "\nFrontPanel library: /x/libokFrontPanel.so, version not reported\n"
+            "Inventory lock: /b/fenwir-tessaro-inventory.lock (this build folder's own; an installed program takes "
+            "the machine's)\n");
 }
 
 }  // namespace

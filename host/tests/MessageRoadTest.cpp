@@ -9,6 +9,7 @@
 #include "BuiltinQueries.h"
 #include "CommandBridge.h"
 #include "PageCalls.h"
+#include "SharedFacts.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ TEST(MessageRoad, EveryRefusalInItsExactWords)
         // Names come back escaped as JSON, never raw.
         {R"({"cmd":"a\"b\\c\n\u0000"})", R"({"error":"command a\"b\\c\n\u0000 not found"})"},
         {R"({"cmd":"caf\u00e9 \ud83d\ude00"})", "{\"error\":\"command caf\xC3\xA9 \xF0\x9F\x98\x80 not found\"}"},
-        {R"({"cmd":"builtin:app.version","args":{"x":1}})", R"({"ok":"0.1.3"})"},
+        {R"({"cmd":"builtin:app.version","args":{"x":1}})",
+         R"({"ok":")" + std::string(tessaro::config::version) + "\"}"},
         {R"({"cmd":"device_list","args":{"x":[1,{"y":null}]}})", brisa_list},
     };
     int inventories = 0;

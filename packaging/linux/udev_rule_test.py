@@ -15,7 +15,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-RULE_FILE = Path(__file__).with_name("60-fenwir-tessaro.rules")
+# The rule as the build made it from its template (TESSARO_UDEV_RULE, set by the build).
+RULE_FILE = Path(os.environ["TESSARO_UDEV_RULE"])
 
 MATCH_KEYS = {"ACTION", "DEVPATH", "KERNEL", "NAME", "SYMLINK", "SUBSYSTEM", "DRIVER", "ATTR", "SYSCTL", "KERNELS",
               "SUBSYSTEMS", "DRIVERS", "ATTRS", "TAGS", "ENV", "CONST", "TAG", "TEST", "PROGRAM", "RESULT"}

@@ -6,15 +6,15 @@
 // is well.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, realpathSync, symlinkSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { REFRESH_BUTTON, changeUnits, saveScreenshot, settled, watchPanel } from './page.mjs';
 import { binary, brisa, brisaRow, programSession } from './session.mjs';
 import { waitFor } from './webdriver.mjs';
 
-const RULE_FILE = join(dirname(fileURLToPath(import.meta.url)), '../../packaging/linux/60-fenwir-tessaro.rules');
+// The udev rule as the build made it, which the program embeds.
+const RULE_FILE = process.env.TESSARO_UDEV_RULE;
 // Where udev reads the installed rule from.
 const RULE_PLACES = ['/etc/udev/rules.d', '/run/udev/rules.d', '/usr/lib/udev/rules.d', '/lib/udev/rules.d']
   .map((folder) => join(folder, '60-fenwir-tessaro.rules'));

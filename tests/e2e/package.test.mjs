@@ -283,6 +283,18 @@ describe('the Debian packages', () => {
         assert.deepEqual(alternative(root, which), { value: which.packaged, choices: [`${which.packaged} 10`] });
       }
     });
+
+    test('send udev\'s change event to the USB vendor the rule and the metainfo name, with no template left', () => {
+      const triggered = (name) => {
+        const text = readFileSync(join(control, name), 'utf8');
+        assert.doesNotMatch(text, /@[A-Z_]+@/, name);
+        return [...text.matchAll(/udevadm trigger .*--attr-match=idVendor=(\w+)/g)].map(([, vendor]) => vendor);
+      };
+      const [, vendor] = readFileSync(join(extracted[CLI], udevRule), 'utf8').match(/ATTR\{idVendor\}=="(\w+)"/);
+      assert.deepEqual([...triggered('postinst'), ...triggered('postrm')], [vendor, vendor]);
+      const xml = readFileSync(join(extracted[CLI], `usr/share/metainfo/${bundleIdentifier}.cli.metainfo.xml`), 'utf8');
+      assert.match(xml, new RegExp(`<modalias>usb:v${vendor.toUpperCase()}p\\*</modalias>`));
+    });
   });
 
   test('installed, the terminal program alone lists the units for any user and says how to add the window; ' +
@@ -298,8 +310,7 @@ describe('the Debian packages', () => {
     try {
       install(CLI);
       // The udev rule lands where udev reads the distribution's rules, as we wrote it.
-      assert.equal(readFileSync(udevRule, 'utf8'),
-        readFileSync(join(packagingDir, 'linux', '60-fenwir-tessaro.rules'), 'utf8'));
+      assert.equal(readFileSync(udevRule, 'utf8'), readFileSync(process.env.TESSARO_UDEV_RULE, 'utf8'));
       assert.equal(realpathSync(FRONTPANEL.link), SIMULATOR);
       assert.equal(realpathSync(FPGA_FILE.link), STAND_IN);
       const lock = statSync(LOCK);

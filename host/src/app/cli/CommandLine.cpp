@@ -23,9 +23,9 @@ constexpr std::string_view usage_summary =
     "and waits for Enter.\n";
 constexpr std::string_view no_window_meaning = "started from a console without an option";
 constexpr std::string_view list_text = "list the units on standard output";
-constexpr std::string_view installation_meaning =
-    "the installation cannot look for units: okFrontPanel.dll or resources\\dalo7310a75.bit missing or "
-    "unusable";
+const std::string installation_meaning =
+    "the installation cannot look for units: " + std::string(config::frontpanel_file_name) + " or resources\\" +
+    std::string(navro::fpga_file_name) + " missing or unusable";
 const std::string usage_closing = "The program uses the files beside it: " + std::string(config::frontpanel_file_name) +
                                   ", the FrontPanel library, and\nresources\\" + std::string(navro::fpga_file_name) +
                                   ", NAVRO's FPGA file. README.txt says how to put them in place.";
