@@ -3,7 +3,7 @@
 # development stand-in reads it at build time (ui/tools/identity.js) and its package.json is
 # checked against it by a test (identity.page).
 set(TESSARO_PRODUCT_NAME "Fenwir Tessaro")
-set(TESSARO_VERSION 0.1.3)
+set(TESSARO_VERSION 0.2.0)
 set(TESSARO_BUNDLE_IDENTIFIER io.fenwir.tessaro)
 # The executable's file name, also the start of each line it writes to standard error.
 set(TESSARO_EXECUTABLE_NAME fenwir-tessaro)
