@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { version } from 'virtual:identity';
 import {
   getAppVersion,
   getArch,
@@ -38,7 +39,8 @@ describe('host module', () => {
 
   it('answers from the development stand-in when no host is there', async () => {
     vi.useFakeTimers();
-    await expect(getAppVersion()).resolves.toBe('0.1.3');
+    // The stand-in answers with the version cmake/Identity.cmake gives.
+    await expect(getAppVersion()).resolves.toBe(version);
     await expect(getPlatform()).resolves.toBe('linux');
     const told = [];
     const stop = onInventoryProgress((progress) => told.push(progress));
