@@ -284,6 +284,25 @@ describe('the Debian packages', () => {
       }
     });
 
+    test('make the lock themselves where no systemd-tmpfiles is there to make it from the package\'s entry',
+      { skip: !isRoot && 'needs root to make a file root\'s' }, () => {
+        const bare = join(folder, 'root-without-systemd');
+        for (const path of ['run/lock', 'var/lib/dpkg/alternatives', 'etc/alternatives', 'var/log']) {
+          mkdirSync(join(bare, path), { recursive: true });
+        }
+        run('dpkg-deb', ['--extract', debs[CLI], bare]);
+        // Only what the script runs besides systemd-tmpfiles, as on a machine without systemd.
+        const tools = join(folder, 'tools-without-systemd');
+        mkdirSync(tools);
+        for (const tool of ['update-alternatives', 'install']) {
+          symlinkSync(run('sh', ['-c', `command -v ${tool}`]).trim(), join(tools, tool));
+        }
+        run(join(control, 'postinst'), ['configure'], { env: { ...process.env, DPKG_ROOT: bare, PATH: tools } });
+        const lock = statSync(join(bare, LOCK));
+        assert.deepEqual({ file: lock.isFile(), mode: lock.mode & 0o7777, uid: lock.uid, gid: lock.gid },
+          { file: true, mode: 0o644, uid: 0, gid: 0 });
+      });
+
     test('send udev\'s change event to the USB vendor the rule and the metainfo name, with no template left', () => {
       const triggered = (name) => {
         const text = readFileSync(join(control, name), 'utf8');
