@@ -17,6 +17,8 @@ apt_install() { apt-get install -y -qq --no-install-recommends "$@" >/dev/null; 
 fail() { echo "check-install ($release): $*" >&2; exit 1; }
 
 apt-get update -qq
+# A minimal root has no useradd: it comes with passwd, which is not essential.
+command -v useradd >/dev/null || apt_install passwd
 id lab >/dev/null 2>&1 || useradd --create-home lab
 as_lab() { runuser -u lab -- env HOME=/home/lab USER=lab LOGNAME=lab "$@"; }
 
