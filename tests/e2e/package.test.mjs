@@ -286,8 +286,9 @@ describe('the Debian packages', () => {
 
     test('make the lock themselves where no systemd-tmpfiles is there to make it from the package\'s entry',
       { skip: !isRoot && 'needs root to make a file root\'s' }, () => {
+        // Without systemd nothing has made /run/lock either.
         const bare = join(folder, 'root-without-systemd');
-        for (const path of ['run/lock', 'var/lib/dpkg/alternatives', 'etc/alternatives', 'var/log']) {
+        for (const path of ['run', 'var/lib/dpkg/alternatives', 'etc/alternatives', 'var/log']) {
           mkdirSync(join(bare, path), { recursive: true });
         }
         run('dpkg-deb', ['--extract', debs[CLI], bare]);
@@ -301,6 +302,8 @@ describe('the Debian packages', () => {
         const lock = statSync(join(bare, LOCK));
         assert.deepEqual({ file: lock.isFile(), mode: lock.mode & 0o7777, uid: lock.uid, gid: lock.gid },
           { file: true, mode: 0o644, uid: 0, gid: 0 });
+        const lockFolder = statSync(join(bare, dirname(LOCK)));
+        assert.deepEqual({ mode: lockFolder.mode & 0o7777, uid: lockFolder.uid }, { mode: 0o1777, uid: 0 });
       });
 
     test('send udev\'s change event to the USB vendor the rule and the metainfo name, with no template left', () => {
