@@ -69,7 +69,6 @@ export function run(args, { env = {}, program = binary, encoding = 'utf8', runLo
   return result;
 }
 
-
 // The command that runs `program` in a mount namespace of its own, where /run/lock is a fresh
 // folder and `setup` (a shell command, run as root) has put there what the test needs: an
 // installed program's lock, without touching the machine's. Needs root.

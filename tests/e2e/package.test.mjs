@@ -16,6 +16,7 @@ import { after, before, describe, test } from 'node:test';
 import { saveScreenshot, settled, watchPanel, xWindows } from './page.mjs';
 import { Session, waitFor } from './webdriver.mjs';
 import { bundleIdentifier, productName, version } from './identity.mjs';
+import { machineLock } from './machine-lock.mjs';
 
 const {
   TESSARO_BUILD_DIR: buildDir, TESSARO_SOURCE_DIR: sourceDir, TESSARO_CMAKE: cmake,
@@ -32,7 +33,7 @@ const isRoot = process.getuid() === 0;
 const RESOURCES = '/usr/lib/fenwir-tessaro/resources';
 const SIMULATOR = '/usr/lib/fenwir-tessaro/simulator/libokFrontPanel.so';
 const STAND_IN = '/usr/lib/fenwir-tessaro/stand-in/dalo7310a75.bit';
-const LOCK = '/run/lock/fenwir-tessaro-inventory.lock';
+const LOCK = machineLock;
 // A user with no seat and no group beyond its own: a script's or an SSH login's.
 const PLAIN_USER = 'nobody';
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
