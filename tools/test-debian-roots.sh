@@ -57,8 +57,9 @@ build_in_root() {
   ls "$into"
 }
 
+# piuparts on the packages after $2, its log in $out/piuparts-$1.log.
 piuparts_run() {
-  local release=$1; shift
+  local release=$1 log=$out/piuparts-$2.log; shift 2
   local base sources mirror extra=()
   base=$(tools/debian-root.sh --base-only "$release")
   sources=$(tools/debian-root.sh --sources "$release")
@@ -69,10 +70,12 @@ piuparts_run() {
   # itself is purged with them: those are not this package's.
   local systemds=(/root/.ssh/ /var/cache/private/ /var/lib/private/ /var/log/private/
     /var/lib/systemd/coredump/ /var/lib/systemd/pstore/)
+  # They also bring systemd-sysv, the init, which apt protects from removal from Debian 13 on, as
+  # it would on any machine that boots: the root starts with it, as such a machine does.
   piuparts --distribution="$release" --mirror="$mirror main" "${extra[@]}" --basetgz="$base" \
-    "${systemds[@]/#/--ignore=}" --no-upgrade-test --log-level=info --logfile="$out/piuparts-$(basename "$1" .deb).log" "$@" >/dev/null ||
-    { tail -n 40 "$out/piuparts-$(basename "$1" .deb).log"; return 1; }
-  tail -n 1 "$out/piuparts-$(basename "$1" .deb).log"
+    --fake-essential-packages=systemd-sysv "${systemds[@]/#/--ignore=}" --no-upgrade-test \
+    --log-level=info --logfile="$log" "$@" >/dev/null || { tail -n 40 "$log"; return 1; }
+  tail -n 1 "$log"
 }
 
 for release in "$@"; do
@@ -90,8 +93,8 @@ for release in "$@"; do
 
   if [[ $skip != *" piuparts "* ]]; then
     cli=$(printf '%s\n' "${debs[@]}" | grep '/fenwir-tessaro-cli_' || true)
-    [ -z "$cli" ] || timed "$release: piuparts, the terminal package alone" piuparts_run "$release" "$cli"
-    timed "$release: piuparts, all packages" piuparts_run "$release" "${debs[@]}"
+    [ -z "$cli" ] || timed "$release: piuparts, the terminal package alone" piuparts_run "$release" cli "$cli"
+    timed "$release: piuparts, all packages" piuparts_run "$release" all "${debs[@]}"
   fi
 
   if [ -n "$old" ] && [[ $skip != *" upgrade "* ]]; then
