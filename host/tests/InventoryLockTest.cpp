@@ -23,7 +23,7 @@ namespace {
 // <pid> <major>:<minor>:<inode> 0 EOF". Other processes' holds do not count.
 bool held_here(const std::string& file)
 {
-    struct stat status {};
+    struct stat status = {};
     if (::stat(file.c_str(), &status) != 0) return false;
     std::ifstream locks("/proc/locks");
     std::string line;

@@ -87,6 +87,7 @@ TEST(ListingStatus, FromTheReport)
          1},
         {"more devices than FrontPanel found",
          [](auto& r, auto& d, auto&, auto&) {
+             r.units = 1;
              r.bus = tessaro::BusFacts{"udev", {d, d}};
          },
          1},

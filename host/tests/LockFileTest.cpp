@@ -152,13 +152,10 @@ TEST_F(LockFileTest, AWaitIsToldOnceAndEndsAtTheTimeout)
     ASSERT_GE(waiter, 0) << error;
 
     int told = 0;
-    EXPECT_EQ(tessaro::lock_exclusively(
-                  waiter, 100ms, [&] { ++told; }, error),
-              tessaro::LockWait::timed_out);
+    const auto tell = [&] { ++told; };
+    EXPECT_EQ(tessaro::lock_exclusively(waiter, 100ms, tell, error), tessaro::LockWait::timed_out);
     EXPECT_EQ(told, 0) << "not told before a second has passed";
-    EXPECT_EQ(tessaro::lock_exclusively(
-                  waiter, 1500ms, [&] { ++told; }, error),
-              tessaro::LockWait::timed_out);
+    EXPECT_EQ(tessaro::lock_exclusively(waiter, 1500ms, tell, error), tessaro::LockWait::timed_out);
     EXPECT_EQ(told, 1);
 
     ::close(holder);

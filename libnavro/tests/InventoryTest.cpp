@@ -188,8 +188,8 @@ TEST_F(InventoryTest, ProgressTellsEachModuleAsItBegins)
         seen.push_back(progress);
     };
 
-    const navro::InventoryReport report = navro::get_inventory_report(
-        resources.path().string(), [] {}, observer);
+    const auto no_settling = [] {};
+    const navro::InventoryReport report = navro::get_inventory_report(resources.path().string(), no_settling, observer);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(report.records.size(), 3u);
 

@@ -10,9 +10,8 @@ TakenInventory take_inventory(const std::string& resource_path, const std::funct
     settle();
     const InventoryLock lock(request.place, request.timeout, request.waiting);
     if (!lock.held()) return {{}, lock.outcome()};
-    return {navro::get_inventory_report(
-                resource_path, [] {}, observer),
-            lock.outcome()};
+    const auto settled = [] {};  // above, outside the lock
+    return {navro::get_inventory_report(resource_path, settled, observer), lock.outcome()};
 }
 
 }  // namespace tessaro

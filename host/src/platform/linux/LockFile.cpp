@@ -28,11 +28,11 @@ int open_lock_file(const std::filesystem::path& file, std::string& error)
         errno = EPERM;
         return -1;
     };
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(fd, &status) != 0) return refuse(std::strerror(errno));
     if (!S_ISREG(status.st_mode)) return refuse("not a plain file");
     if (status.st_nlink != 1) return refuse("a hard link, with other names");
-    struct stat folder {};
+    struct stat folder = {};
     const std::filesystem::path parent = file.parent_path().empty() ? "." : file.parent_path();
     if (::stat(parent.c_str(), &folder) != 0) return refuse(std::strerror(errno));
     if (status.st_uid != 0 && status.st_uid != folder.st_uid) {

@@ -48,7 +48,7 @@ std::vector<std::string> followed_files(const std::string& scenario)
 
 bool is_folder(const std::string& path)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -78,7 +78,7 @@ void ScenarioWatch::arm()
     files_ = followed_files(scenario_);
     std::vector<Watched> kept;
     for (const std::string& folder : folders_to_watch(files_, is_folder)) {
-        struct stat status {};
+        struct stat status = {};
         if (::stat(folder.c_str(), &status) != 0) continue;  // gone meanwhile: its parent will tell
         const auto same = std::find_if(watched_.begin(), watched_.end(), [&](const Watched& w) {
             return w.folder == folder && w.device == status.st_dev && w.inode == status.st_ino;

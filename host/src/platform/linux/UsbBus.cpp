@@ -28,7 +28,7 @@ bool of_module_vendor(GUdevDevice* device)
 // Whom the node at `device.devnode` is given to: the udev rule's work, or its absence.
 void read_node(UsbDevice& device)
 {
-    struct stat node {};
+    struct stat node = {};
     if (device.devnode.empty() || ::stat(device.devnode.c_str(), &node) != 0) return;
     device.mode = node.st_mode & 07777;
     const group* owner = ::getgrgid(node.st_gid);
