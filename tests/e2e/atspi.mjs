@@ -70,7 +70,9 @@ class Reader {
       this.child.stdin.write(`${line}\n`);
       const { value, done } = await this.lines.next();
       if (done) throw new Error('the AT-SPI reader ended');
-      return JSON.parse(value);
+      const reply = JSON.parse(value);
+      if (reply?.fault) throw new Error(`the AT-SPI reader failed on "${line}": ${reply.fault}`);
+      return reply;
     });
     this.queue = answer.catch(() => {});
     return answer;

@@ -19,6 +19,9 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # get_action_name is deprecated for a get_name that the typelib cannot offer beside Accessible's.
 warnings.filterwarnings('ignore', category=DeprecationWarning)
 
+# The interfaces' methods are called through their interface: from at-spi2-core 2.56 on, an
+# Accessible's own get_text (its Text interface) hides Text's get_text on the object.
+
 APPLICATION = sys.argv[1] if len(sys.argv) > 1 else 'fenwir-tessaro'
 OBJECT_REPLACEMENT = '\ufffc'
 
@@ -26,7 +29,7 @@ OBJECT_REPLACEMENT = '\ufffc'
 def text_of(node):
     if 'Text' not in node.get_interfaces():
         return None
-    return node.get_text(0, -1).replace(OBJECT_REPLACEMENT, '').strip()
+    return Atspi.Text.get_text(node, 0, -1).replace(OBJECT_REPLACEMENT, '').strip()
 
 
 def describe(node, deep=True):
@@ -40,12 +43,16 @@ def describe(node, deep=True):
     }
     interfaces = node.get_interfaces()
     if 'Action' in interfaces:
-        item['actions'] = [node.get_action_name(i) for i in range(node.get_n_actions())]
+        item['actions'] = action_names(node)
     if 'Table' in interfaces:
-        item['table'] = {'rows': node.get_n_rows(), 'columns': node.get_n_columns()}
+        item['table'] = {'rows': Atspi.Table.get_n_rows(node), 'columns': Atspi.Table.get_n_columns(node)}
     if deep:
         item['children'] = [describe(node.get_child_at_index(i)) for i in range(node.get_child_count())]
     return item
+
+
+def action_names(node):
+    return [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
 
 
 def application():
@@ -98,10 +105,10 @@ def answer(line):
         node = find(app, role, name) if app is not None else None
         if node is None or 'Action' not in node.get_interfaces():
             return {'done': False, 'why': 'no such object with actions'}
-        names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+        names = action_names(node)
         if action not in names:
             return {'done': False, 'why': f'actions are {names}'}
-        return {'done': node.do_action(names.index(action))}
+        return {'done': Atspi.Action.do_action(node, names.index(action))}
     return {'error': f'unknown request {line!r}'}
 
 
@@ -109,10 +116,14 @@ def on_input(channel, condition):
     if condition & GLib.IO_IN:
         line = channel.readline()
         if line:
+            # Every request gets its line, or the test would wait for it to the end: an object
+            # gone meanwhile is an error to retry, a fault of the reader's own ends the test.
             try:
                 reply = answer(line.strip())
             except GLib.Error as error:
                 reply = {'error': error.message}
+            except Exception as error:  # noqa: BLE001
+                reply = {'fault': f'{type(error).__name__}: {error}'}
             print(json.dumps(reply), flush=True)
             return True
     loop.quit()
