@@ -5,8 +5,8 @@
 #   tools/debian-root.sh [options] RELEASE [--] COMMAND...
 #
 #   RELEASE          bookworm or trixie (12 and 13 are accepted too)
-#   --tree           copy this work tree (its tracked and unignored files, as a clone has
-#                    them) to /src in the root; the command starts there
+#   --tree           copy this work tree (its tracked and unignored files and its .git, as a
+#                    clone has them) to /src in the root; the command starts there
 #   --tree=REV       the same with the tree of git revision REV
 #   --bind DIR[:IN]  bind a folder of this machine into the root (at the same path, or at IN)
 #   --apt-cache      keep the .deb files apt downloads in build/roots/apt-RELEASE/, shared by
@@ -99,10 +99,11 @@ tar -C "$root" -xzf "$base"
 
 if [ "$tree" = . ]; then
   mkdir -p "$root/src"
-  # What a clone of the tree with these changes would hold; deleted files are skipped.
-  (cd "$top" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
-    tar --null -T - -cf -) | tar -C "$root/src" -xf -
+  # What a clone of the tree with these changes would hold; deleted files are skipped. The
+  # history comes too: the source package is made of the files git tracks.
+  (cd "$top" && { git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done
+    printf '.git\0'; } | tar --null -T - -cf -) | tar -C "$root/src" -xf -
 elif [ -n "$tree" ]; then
   mkdir -p "$root/src"
   git -C "$top" archive --format=tar "$tree" | tar -C "$root/src" -xf -
@@ -113,8 +114,10 @@ if [ $apt_cache = 1 ]; then
 fi
 
 # nspawn says nothing useful about its own propagation folder on the way out; keep the rest.
+# /proc/sys is writable, as on the machine itself: bubblewrap's --disable-userns, which the
+# sandbox test uses, writes the user namespace limit there.
 set +e
-systemd-nspawn --quiet --register=no --keep-unit --pipe --resolv-conf=copy-host --timezone=off \
+SYSTEMD_NSPAWN_API_VFS_WRITABLE=yes systemd-nspawn --quiet --register=no --keep-unit --pipe --resolv-conf=copy-host --timezone=off \
   --capability=CAP_NET_ADMIN \
   --directory="$root" ${binds[@]+"${binds[@]}"} \
   --chdir="$([ -n "$tree" ] && echo /src || echo /root)" \
