@@ -49,6 +49,17 @@ function run(command, args, options = {}) {
   return result.stdout;
 }
 
+// What `appstreamcli validate` reports on a metainfo file, down to its pedantic notes. The
+// developer block came with AppStream 1.0, which deprecates the older developer_name; a validator
+// older than that (Debian 12's 0.16) does not know the block yet, and says only that.
+function appstreamFindings(metainfo) {
+  const validation = spawnSync('appstreamcli', ['validate', '--no-net', '--pedantic', metainfo], { encoding: 'utf8' });
+  assert.equal(validation.status, 0, validation.stdout + validation.stderr);
+  const [major] = spawnSync('appstreamcli', ['--version'], { encoding: 'utf8' }).stdout.match(/\d+/) ?? [];
+  return validation.stdout.split('\n').filter((line) => /^[EWI]: /.test(line))
+    .filter((line) => !(Number(major) < 1 && /: unknown-tag developer$/.test(line)));
+}
+
 // The errors and warnings lintian reports on `files` (packages, or a source package's .dsc), a
 // line each; none when they are clean.
 function lintianFindings(...files) {
@@ -186,10 +197,8 @@ describe('the Debian packages', () => {
     assert.ok(text.split('\n').includes(`Icon=${bundleIdentifier}`), text);
 
     const metainfo = join(extracted[WINDOW], `usr/share/metainfo/${bundleIdentifier}.metainfo.xml`);
-    const validation = spawnSync('appstreamcli', ['validate', '--no-net', '--pedantic', '--explain', metainfo],
-      { encoding: 'utf8' });
-    assert.equal(validation.status, 0, validation.stdout + validation.stderr);
-    assert.doesNotMatch(validation.stdout, /^[EWI]: /m, validation.stdout);
+    assert.deepEqual(appstreamFindings(metainfo), []);
+    assert.deepEqual(appstreamFindings(join(extracted[CLI], `usr/share/metainfo/${bundleIdentifier}.cli.metainfo.xml`)), []);
     const xml = readFileSync(metainfo, 'utf8');
     assert.match(xml, new RegExp(`<id>${bundleIdentifier}</id>`));
     assert.match(xml, new RegExp(`<launchable type="desktop-id">${bundleIdentifier}.desktop</launchable>`));
