@@ -1,11 +1,12 @@
-// The views as the screen shows them, against reference pictures in tests/e2e/screens/. The
+// The views as the screen shows them, against reference pictures in tests/e2e/screens/RELEASE/,
+// one folder for each Debian release (its fonts and its WebKitGTK draw text a little apart). The
 // comparison lets the edges of glyphs and rounded corners be drawn a little differently, but not
 // anything moved, resized, recoloured, added or left out. The pictures taken land in
 // test-artifacts/e2e/screens/ (with a picture of the differences); to take new references, copy
 // them over after looking at them.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -15,7 +16,8 @@ import { brisa, programSession, tivra } from './session.mjs';
 import { waitFor } from './webdriver.mjs';
 import { productName } from './identity.mjs';
 
-const REFERENCES = fileURLToPath(new URL('screens/', import.meta.url));
+const RELEASE = readFileSync('/etc/os-release', 'utf8').match(/^VERSION_CODENAME=(.*)$/m)?.[1] ?? 'unknown';
+const REFERENCES = fileURLToPath(new URL(`screens/${RELEASE}/`, import.meta.url));
 // A pixel counts as changed when it differs by more than FUZZ: drawing with or without
 // composited layers changes a few dozen glyph-edge pixels that much, the list moved by one pixel
 // changes ten thousand, and text drawn in #606060 in place of #474747 changes every glyph.
@@ -47,7 +49,7 @@ function compareWithReference(name) {
   const taken = join(ARTIFACTS, 'screens', `${name}.png`);
   grabWindow(productName, taken);
   const reference = join(REFERENCES, `${name}.png`);
-  if (!existsSync(reference)) return `no reference; taken: ${taken}`;
+  if (!existsSync(reference)) return `no reference for ${RELEASE} in ${REFERENCES}; taken: ${taken}`;
   const run = spawnSync('compare', ['-metric', 'AE', '-fuzz', FUZZ, reference, taken,
     join(ARTIFACTS, 'screens', `${name}.diff.png`)], { encoding: 'utf8' });
   assert.ok(run.status === 0 || run.status === 1, `compare failed: ${run.stderr}`);
