@@ -57,7 +57,9 @@ describe('progress in the loading view of a slow rig of four units', () => {
       const read = await readPanel(session);
       panel = read;
       if (line !== null && line !== lines.at(-1)) lines.push(line);
-      if (line !== null) {
+      // The panel is read after the line: the list may have come in between. Only a line still
+      // there after the panel's reading says which view it went with.
+      if (line !== null && await session.execute(READ_LINE) !== null) {
         assert.equal(read.view, 'loading', 'the line shows only in the loading view');
         assert.equal(read.spinner, 'Loading...');
         assert.ok(read.text.startsWith('Loading... Loading... '), `the loading view's own texts stay: ${read.text}`);
