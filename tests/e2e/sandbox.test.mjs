@@ -115,7 +115,7 @@ describe('the web process sandbox', () => {
       ['--dev-bind', '/', '/', '--unshare-user', '--disable-userns', '--cap-drop', 'ALL', '--die-with-parent', '--', binary], {});
     try {
       assert.equal(confined(program, web), false);
-      const lines = stderr().trim().split('\n');
+      const lines = ownLines(stderr());
       assert.equal(lines.length, 1, stderr());
       assert.match(lines[0], /^fenwir-tessaro: the page runs without its sandbox: /);
     } finally {
