@@ -35,7 +35,7 @@ def text_of(node):
 def describe(node, deep=True):
     states = node.get_state_set().get_states()
     item = {
-        'role': node.get_role_name(),
+        'role': role(node),
         'name': node.get_name(),
         'states': sorted(state.value_nick for state in states),
         'text': text_of(node),
@@ -51,6 +51,12 @@ def describe(node, deep=True):
     return item
 
 
+def role(node):
+    """The role as the enumeration names it ("push button"): role names changed with at-spi2-core
+    2.56 ("button"), the enumeration did not."""
+    return node.get_role().value_nick.replace('-', ' ')
+
+
 def action_names(node):
     return [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
 
@@ -64,11 +70,11 @@ def application():
     return None
 
 
-def find(node, role, name):
-    if node.get_role_name() == role and node.get_name() == name:
+def find(node, wanted_role, name):
+    if role(node) == wanted_role and node.get_name() == name:
         return node
     for i in range(node.get_child_count()):
-        found = find(node.get_child_at_index(i), role, name)
+        found = find(node.get_child_at_index(i), wanted_role, name)
         if found is not None:
             return found
     return None
@@ -100,9 +106,9 @@ def answer(line):
         events.clear()
         return recorded
     if command == 'act':
-        role, name, action = argument.split('|')
+        wanted_role, name, action = argument.split('|')
         app = application()
-        node = find(app, role, name) if app is not None else None
+        node = find(app, wanted_role, name) if app is not None else None
         if node is None or 'Action' not in node.get_interfaces():
             return {'done': False, 'why': 'no such object with actions'}
         names = action_names(node)
