@@ -120,7 +120,8 @@ class UdevRule(unittest.TestCase):
             with self.subTest(vendor=vendor):
                 lines = udevadm_test(vendor)
                 applied = [line.split(ours, 1)[1].split(None, 1)[1] for line in lines if ours in line]
-                tags = next((line for line in lines if line.startswith("TAGS=")), "TAGS=")
+                # systemd 257 (Debian 13) indents the properties it lists.
+                tags = next((line.strip() for line in lines if line.strip().startswith("TAGS=")), "TAGS=")
                 if expected:
                     self.assertEqual(applied, [f"GROUP {grp.getgrnam('plugdev').gr_gid}", "MODE 0660"], lines)
                     self.assertIn(":uaccess:", tags)

@@ -72,6 +72,17 @@ class ManPage(unittest.TestCase):
         for key in sorted(set(keys(document))):
             self.assertRegex(text, rf"\b{re.escape(key)}\b", key)
 
+    def test_paths_come_out_whole_at_any_width(self):
+        # A path is copied from the page: a line may end at one of its own hyphens, never at one
+        # the formatter added (groff 1.23 hyphenates wherever the page lets it).
+        with open(os.path.join(os.path.dirname(__file__), "fenwir-tessaro.1.scd"), encoding="utf-8") as file:
+            paths = sorted(set(re.findall(r"_(/[^_\s]+)_", file.read())))
+        self.assertGreaterEqual(len(paths), 5)
+        for width in ("80", "100", "120", "200"):
+            text = re.sub(r"-\n\s+", "-", rendered(width).stdout)
+            for path in paths:
+                self.assertIn(path, text, f"at width {width}")
+
     def test_names_the_scenario_variable(self):
         self.assertIn("TESSARO_FRONTPANEL_SIM", section(rendered().stdout, "ENVIRONMENT"))
 
