@@ -51,10 +51,13 @@ def describe(node, deep=True):
     return item
 
 
+# Role names as at-spi2-core gives them from 2.56 on, for the ones it renamed then.
+RENAMED_ROLES = {'push button': 'button'}
+
+
 def role(node):
-    """The role as the enumeration names it ("push button"): role names changed with at-spi2-core
-    2.56 ("button"), the enumeration did not."""
-    return node.get_role().value_nick.replace('-', ' ')
+    name = node.get_role_name()
+    return RENAMED_ROLES.get(name, name)
 
 
 def action_names(node):

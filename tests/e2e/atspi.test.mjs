@@ -83,7 +83,7 @@ describe('the window over the accessibility bus', () => {
     assert.deepEqual(cells, ['NAVRO Brisa', '1A2B3C4D', '128 / 512', '32 / 32',
       'NAVRO Tivra', 'BEEF', '1024 / 1024', '128 / 128']);
 
-    const button = findOne(tree, 'push button', 'Refresh device list');
+    const button = findOne(tree, 'button', 'Refresh device list');
     assert.deepEqual(button?.actions, ['press']);
 
     const region = findOne(tree, 'landmark', 'Attached modules that are not listed');
@@ -96,7 +96,7 @@ describe('the window over the accessibility bus', () => {
     // The scenario's edit may start a refresh of its own (a unit event), which takes the button
     // away for a moment: press it once it is there again.
     scenario.write([brisa, tivra, third, otherBoard]);
-    await waitFor(async () => (await reader.act('push button', 'Refresh device list', 'press')).done, 10000,
+    await waitFor(async () => (await reader.act('button', 'Refresh device list', 'press')).done, 10000,
       'the button pressed over the bus');
     await watchPanel(session, (panel) => settled(panel) && panel.rows?.length === 3);
     const seen = [];
@@ -127,17 +127,17 @@ describe('the window over the accessibility bus', () => {
       const shown = findAll(tree, (node) => node.role === 'list item' && words(node.text).includes('Module 1723000ABC'));
       return { ...disclosure(named[0]), shown: shown.length };
     };
-    assert.deepEqual(await details(), { role: 'push button', states: ['expandable'], actions: ['press'], shown: 0 });
+    assert.deepEqual(await details(), { role: 'button', states: ['expandable'], actions: ['press'], shown: 0 });
 
-    assert.deepEqual(await reader.act('push button', 'Details', 'press'), { done: true });
+    assert.deepEqual(await reader.act('button', 'Details', 'press'), { done: true });
     await waitFor(async () => (await details()).states.includes('expanded'), 5000, 'the details open');
-    assert.deepEqual(await details(), { role: 'push button', states: ['expandable', 'expanded'], actions: ['press'], shown: 1 });
+    assert.deepEqual(await details(), { role: 'button', states: ['expandable', 'expanded'], actions: ['press'], shown: 1 });
 
     // Focused and typed on as a keyboard user does.
     const button = await session.find('//button[normalize-space()="Details"]');
     await session.command('POST', `/element/${button}/value`, { text: '\uE007' });
     await waitFor(async () => !(await details()).states.includes('expanded'), 5000, 'the details closed');
-    assert.deepEqual(await details(), { role: 'push button', states: ['expandable'], actions: ['press'], shown: 0 });
+    assert.deepEqual(await details(), { role: 'button', states: ['expandable'], actions: ['press'], shown: 0 });
   });
 
   test('with every unit gone, the space bar on "Refresh device list" gives the no-unit view, heard as such', async () => {
