@@ -117,8 +117,8 @@ fi
 # /proc/sys is writable, as on the machine itself: bubblewrap's --disable-userns, which the
 # sandbox test uses, writes the user namespace limit there.
 set +e
-SYSTEMD_NSPAWN_API_VFS_WRITABLE=yes systemd-nspawn --quiet --register=no --keep-unit --pipe --resolv-conf=copy-host --timezone=off \
-  --capability=CAP_NET_ADMIN \
+SYSTEMD_NSPAWN_API_VFS_WRITABLE=yes systemd-nspawn --quiet --register=no --keep-unit --pipe \
+  --resolv-conf=copy-host --timezone=off --capability=CAP_NET_ADMIN \
   --directory="$root" ${binds[@]+"${binds[@]}"} \
   --chdir="$([ -n "$tree" ] && echo /src || echo /root)" \
   --setenv=DEBIAN_FRONTEND=noninteractive --setenv=LANG=C.UTF-8 --setenv=HOME=/root \

@@ -82,8 +82,9 @@ for release in "$@"; do
   case $release in 12) release=bookworm ;; 13) release=trixie ;; esac
   out=$top/build/roots/$release
   mkdir -p "$out"
-  [[ $skip == *" build "* ]] || timed "$release: $([[ $skip == *" run "* ]] || echo "make run and ")make package in a clean root" \
-    build_in_root "$release" . "$out/new" "$([[ $skip == *" run "* ]] || echo run)"
+  run=$([[ $skip == *" run "* ]] || echo run)
+  [[ $skip == *" build "* ]] || timed "$release: ${run:+make run and }make package in a clean root" \
+    build_in_root "$release" . "$out/new" "$run"
   mapfile -t debs < <(find "$out/new" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' | sort)
   [ ${#debs[@]} -gt 0 ] || { echo "test-debian-roots.sh: no packages in $out/new" >&2; exit 1; }
 

@@ -19,13 +19,12 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # get_action_name is deprecated for a get_name that the typelib cannot offer beside Accessible's.
 warnings.filterwarnings('ignore', category=DeprecationWarning)
 
-# The interfaces' methods are called through their interface: from at-spi2-core 2.56 on, an
-# Accessible's own get_text (its Text interface) hides Text's get_text on the object.
-
 APPLICATION = sys.argv[1] if len(sys.argv) > 1 else 'fenwir-tessaro'
 OBJECT_REPLACEMENT = '\ufffc'
 
 
+# Text's, Action's and Table's methods are called through their interface: from at-spi2-core 2.56
+# on, an Accessible's own get_text (its Text interface) hides Text's get_text on the object.
 def text_of(node):
     if 'Text' not in node.get_interfaces():
         return None
