@@ -113,8 +113,13 @@ describe('page zoom', () => {
     await saveScreenshot(session, 'zoom-200-button');
     const onScreen = centre.map((at) => String(Math.round(at * 2)));
     execFileSync('xdotool', ['mousemove', '--window', windowId, ...onScreen, 'click', '1']);
-    const { views } = await watchPanel(session, (p) => settled(p) && p.rows?.length === 1);
-    assert.ok(views.includes('loading'), JSON.stringify(views));
+    // The click reaches the page through the X server, GTK and the web process, after xdotool has
+    // returned, and the list it refreshes already has that one row: the refresh has begun only
+    // once the loading view shows. A click that missed the button times out here.
+    let loading = false;
+    const { panel } = await watchPanel(session, (p) => (loading ||= p.view === 'loading') && settled(p),
+      { timeoutMs: 10000 });
+    assert.equal(panel.rows?.length, 1, JSON.stringify(panel));
     await press('ctrl+0', 1);
   });
 });
